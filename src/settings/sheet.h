@@ -5,19 +5,27 @@
 
 #include <QString>
 #include <optional>
+#include <set>
 
 namespace settings {
 
 enum class SheetPaper { A4, Letter };
+
+// How labels follow one another on a sheet: down each column first (the flow of the default
+// layout), or along each row first.
+enum class FillOrder { Columns, Rows };
 
 struct PaperSize {
     int width;  // 0.1 mm, portrait
     int length; // 0.1 mm
 };
 
+// From the paper table (settings/paper.h).
 PaperSize paperSize(SheetPaper paper);
 // "A4" or "Letter".
 QString paperName(SheetPaper paper);
+// The paper's code in the paper table.
+int paperCode(SheetPaper paper);
 std::optional<SheetPaper> paperFromName(const QString& name);
 
 struct Sheet {
@@ -31,19 +39,36 @@ struct Sheet {
     int pitchY = 295; // from one row's top edge to the next
     int columns = 4;
     int rows = 10;
+    FillOrder order = FillOrder::Columns;
 
     bool operator==(const Sheet&) const = default;
 
     int labelsPerSheet() const { return columns * rows; }
-    // Label n of a page (from 0) runs down the columns: column n / rows, row n % rows.
-    int labelLeft(int n) const { return left + (n / rows) * pitchX; }
-    int labelTop(int n) const { return top + (n % rows) * pitchY; }
+    // Label n of a page (from 0) in the fill order: down the columns it is in column n / rows,
+    // row n % rows; along the rows in row n / columns, column n % columns.
+    int columnOf(int n) const { return order == FillOrder::Rows ? n % columns : n / rows; }
+    int rowOf(int n) const { return order == FillOrder::Rows ? n / columns : n % rows; }
+    // The label number (from 0) of the position in `row` and `column`.
+    int positionAt(int row, int column) const {
+        return order == FillOrder::Rows ? row * columns + column : column * rows + row;
+    }
+    int labelLeft(int n) const { return left + columnOf(n) * pitchX; }
+    int labelTop(int n) const { return top + rowOf(n) * pitchY; }
 };
+
+// Label positions of the first sheet that are already used (peeled off), as label numbers from
+// 0 in the sheet's fill order; labels skip them.
+using UsedPositions = std::set<int>;
 
 // Why the sheet cannot be printed, as the arch tab shows it; nothing when it can. Checks the
 // geometry whether the sheet is on or off.
 std::optional<QString> sheetProblem(const Sheet& sheet);
 // Why "začít od štítku N" cannot be used with `perSheet` labels on a sheet; nothing when it can.
 std::optional<QString> startProblem(int start, int perSheet);
+// Why no label can go on the first sheet when "začít od štítku `start`" and the `used` positions
+// leave no position free; nothing when one is free.
+std::optional<QString> usedProblem(const Sheet& sheet, int start, const UsedPositions& used);
+// How many positions of the first sheet stay free for labels.
+int freePositions(const Sheet& sheet, int start, const UsedPositions& used);
 
 } // namespace settings
