@@ -234,9 +234,6 @@ settings::LayoutSettings readSnapshot(const QString& path) {
             throw fileError(path, QStringLiteral("short snapshot (%1 bytes, a snapshot has %2)")
                                       .arg(QFileInfo(path).size())
                                       .arg(settings::kSnapshotSize));
-        case Fault::NotSnapshot:
-            throw fileError(path, QStringLiteral("not a settings snapshot (a switch or font in it "
-                                                 "is none the program could have saved)"));
         case Fault::DamagedTrailer:
             throw fileError(path, QStringLiteral("not a settings snapshot (the sheet description "
                                                  "after the settings is damaged)"));

@@ -36,14 +36,6 @@ std::int32_t getInt(QByteArrayView record, int at) {
     return qFromLittleEndian<std::int32_t>(record.data() + at);
 }
 
-// What encodeFontRecord() writes for any font: style bits only, a face name of at most 31
-// characters. Height and colour may be any number the font file held.
-bool isFontRecord(QByteArrayView r) {
-    const auto style = std::uint8_t(r[0]);
-    const int nameLength = std::uint8_t(r[8]);
-    return (style & ~0x0Fu) == 0 && nameLength <= FontDescription::kMaxFaceLength;
-}
-
 // The blocks of the trailer after the record onto `s`: each is a tag, a 32-bit length and that
 // many bytes, in any order. Without a sheet block the sheet is off; without a barcode block
 // every slot is text; without a fit block every fit rule is off. The walk ends at the first tag
@@ -74,22 +66,6 @@ void readSnapshotTrailer(const QString& fileName, LayoutSettings& s) {
 }
 
 } // namespace
-
-bool isSnapshotRecord(QByteArrayView record) {
-    if (record.size() < kSnapshotSize) {
-        return false;
-    }
-    for (int i = 0; i < SlotCount; ++i) {
-        if (!isFontRecord(record.sliced(kFontsAt + kFontRecordSize * i, kFontRecordSize))) {
-            return false;
-        }
-        const char on = record[kSwitchesAt + i];
-        if (on != '\0' && on != '\1') {
-            return false;
-        }
-    }
-    return true;
-}
 
 QByteArray encodeSnapshot(const LayoutSettings& s) {
     QByteArray record(kSnapshotSize, '\0');
@@ -153,12 +129,9 @@ LayoutSettings loadSnapshotFile(const QString& fileName, const LayoutSettings& c
         }
         throw SnapshotError(SnapshotError::Fault::Unreadable, e.text(), e.code());
     }
-    // The whole record is checked before anything changes: any file of 1968 bytes would
-    // otherwise become the settings, and reach dravelin.ini at the next close.
-    if (!isSnapshotRecord(record)) {
-        throw SnapshotError(SnapshotError::Fault::NotSnapshot,
-                            QStringLiteral("no record the program writes"));
-    }
+    // Any 1968 bytes are a record: a switch byte other than 0 is on, style bits above
+    // strike-out mean nothing and a face name keeps its first 31 characters, exactly as the
+    // font file reads the same font records.
     LayoutSettings loaded = current;
     decodeSnapshot(record, loaded);
     loaded.sheet = current.sheet;

@@ -19,7 +19,6 @@ class SnapshotError : public platform::Error {
     enum class Fault {
         Unreadable,     // missing, no access, no regular file: fileError() says which
         Short,          // fewer than 1968 bytes
-        NotSnapshot,    // a record the program never writes
         DamagedTrailer, // a trailer block's tag is there (sheet, barcodes), but the block
                         // cannot be read
     };
@@ -42,12 +41,6 @@ QByteArray encodeSnapshot(const LayoutSettings& settings);
 // name length 0 keeps that slot's face name. Byte 0 at the specznak offset gives an empty
 // specznak; a switch byte other than 0 is on. `record` must hold at least kSnapshotSize bytes.
 void decodeSnapshot(QByteArrayView record, LayoutSettings& settings);
-
-// Whether the first 1968 bytes could have been saved by the program: every switch 0 or 1,
-// every font record's style within the four style bits and its face name at most 31
-// characters. Numbers, colours and font heights are taken whatever they are: dravelin.ini and
-// font hold any 32-bit value, and a snapshot saves what they hold.
-bool isSnapshotRecord(QByteArrayView record);
 
 // Saves the settings, with the sheet's trailer after the record when the sheet is on and the
 // slots' barcode options when some slot has other than a text slot's,

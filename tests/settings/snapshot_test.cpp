@@ -228,32 +228,44 @@ TEST_F(SnapshotTest, AnythingTheSettingsAndFontFilesHoldRoundTrips) {
     EXPECT_EQ(settings::loadSnapshotFile(dir.file("snap"), sample()), s);
 }
 
-TEST_F(SnapshotTest, ARecordNoSettingsCouldGiveIsRefusedAndChangesNothing) {
+// A record the program would not write itself still loads by the reading rules, and its font
+// records read exactly as the font file reads the same 1876 bytes.
+TEST_F(SnapshotTest, AnyRecordLoadsByTheReadingRulesAsTheFontFileReadsIt) {
     const QByteArray good = settings::encodeSnapshot(sample());
-    auto with = [&](int at, QByteArray bytes) {
-        QByteArray r = good;
-        r.replace(at, bytes.size(), bytes);
-        return r;
-    };
-    const int font = 84 + 268 * 3; // the cena slot's font record
-    QByteArray listFile;
-    while (listFile.size() < 5000) {
-        listFile += "1002;*1002*;Chl\xe9"
-                    "b km\xedn\xf5v\xfd;24,90 K\xe8;;;\r\n";
-    }
+    const int cena = 84 + 268 * settings::Cena;
     struct Case {
         const char* name;
+        int at;
         QByteArray bytes;
+        int slot;           // the slot whose switch or font the case is about
+        bool on;            // that slot's switch after loading
+        std::uint8_t style; // its font's style
+        const char* face;   // its font's face
     } cases[] = {
-        {"a list file", listFile},
-        {"a switch byte of 2", with(1960, "\x02")},
-        {"a switch byte of 0xff", with(1966, "\xff")},
-        {"style bits above strike-out", with(font, "\x10")},
-        {"face name longer than 31", with(font + 8, "\x20" + QByteArray(32, 'A'))},
+        {"a switch byte of 2", 1961, "\x02", settings::Kod, true, 4, "Písmo 1 ž"},
+        {"a switch byte of 0xff", 1965, "\xff", settings::Text2, true, 0, "Písmo 5 ž"},
+        {"a switch byte of 0", 1964, QByteArray(1, '\0'), settings::Text1, false, 13, "Písmo 4 ž"},
+        {"style bits 4 to 7 with bold", cena, "\xf1", settings::Cena, false, 1, "Písmo 3 ž"},
+        {"a 40-character face name", cena + 8, "\x28" + QByteArray(40, 'A'), settings::Cena, false,
+         10, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"},
     };
     for (const Case& c : cases) {
-        dir.write("snap", c.bytes);
-        EXPECT_EQ(loadFault(dir.file("snap"), sample()), Fault::NotSnapshot) << c.name;
+        QByteArray record = good;
+        record.replace(c.at, c.bytes.size(), c.bytes);
+        dir.write("snap", record);
+        LayoutSettings loaded;
+        ASSERT_NO_THROW(loaded = settings::loadSnapshotFile(dir.file("snap"), sample())) << c.name;
+        const settings::SlotSettings& line = loaded.lines[size_t(c.slot)];
+        EXPECT_EQ(line.on, c.on) << c.name;
+        EXPECT_EQ(line.font.style, c.style) << c.name;
+        EXPECT_EQ(line.font.face, QString::fromUtf8(c.face)) << c.name;
+
+        dir.write("font", record.mid(84, 1876));
+        const settings::SlotFonts fonts =
+            settings::readFontFile(dir.file("font"), settings::slotFonts(sample()));
+        for (int i = 0; i < settings::SlotCount; ++i) {
+            EXPECT_EQ(fonts[size_t(i)], loaded.lines[size_t(i)].font) << c.name << ", slot " << i;
+        }
     }
 }
 

@@ -66,15 +66,11 @@ TEST_F(SnapshotBoxes, EveryLoadFaultSaysTheFileIsDamaged) {
     settings::LayoutSettings other;
     other.sheet = test::sheet3651();
     const QByteArray record = settings::encodeSnapshot(other);
-    QByteArray switchOf2 = record;
-    switchOf2[1960] = 2;
     dir.write("short", record.left(1967));
-    dir.write("switch", switchOf2);
-    dir.write("list.csv", QByteArray(2000, ';'));
     dir.write("trailer", record + settings::encodeSheetTrailer(other.sheet).left(20));
-    for (const QString& path :
-         {dir.file("short"), dir.file("missing"), dir.path(), dir.file("switch"),
-          dir.file("list.csv"), dir.file("trailer"), QString("/dev/zero")}) {
+    // Any other 1968 bytes are a snapshot: only a damaged trailer after them is refused.
+    for (const QString& path : {dir.file("short"), dir.file("missing"), dir.path(),
+                                dir.file("trailer"), QString("/dev/zero")}) {
         EXPECT_EQ(filecommands::nactinastaveni(path, current), std::nullopt) << path.toStdString();
         expectOneBox("error", kBadSnapshot, qPrintable(path));
     }
