@@ -142,6 +142,8 @@ ArchTab::ArchTab(CatalogueReader reader, QWidget* parent)
     hint->setGeometry(715, 310, 160, 45);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    clearUsedButton = button(this, QStringLiteral("zrusitoznacenib"),
+                             QStringLiteral("zrušit označení"), 715, 358, 160, 25);
 
     for (QDoubleSpinBox* f : {leftSpin, topSpin, widthSpin, heightSpin, pitchXSpin, pitchYSpin}) {
         connect(f, &QDoubleSpinBox::valueChanged, this, &ArchTab::refresh);
@@ -154,15 +156,21 @@ ArchTab::ArchTab(CatalogueReader reader, QWidget* parent)
     connect(drawing, &SheetDrawing::positionClicked, this, &ArchTab::toggleUsed);
     connect(sheetCheck, &QCheckBox::toggled, this, &ArchTab::refresh);
     connect(searchEdit, &QLineEdit::textChanged, this, &ArchTab::search);
-    connect(catalogueList, &QListWidget::currentRowChanged, this, [this](int row) {
+    // Only a click or Enter on an entry chooses it. The list's current row also moves when the
+    // list takes the focus or is filled again, and that must never change the sheet in force.
+    const auto choose = [this](QListWidgetItem* item) {
+        const int row = catalogueList->row(item);
         if (row >= 0 && size_t(row) < shown_.size()) {
             applyEntry(shown_[size_t(row)]);
         }
-    });
+    };
+    connect(catalogueList, &QListWidget::itemClicked, this, choose);
+    connect(catalogueList, &QListWidget::itemActivated, this, choose);
     connect(printerCombo, &QComboBox::currentIndexChanged, this, &ArchTab::showOffset);
     connect(offsetXSpin, &QDoubleSpinBox::valueChanged, this, &ArchTab::storeOffset);
     connect(offsetYSpin, &QDoubleSpinBox::valueChanged, this, &ArchTab::storeOffset);
     connect(alignmentButton, &QPushButton::clicked, this, &ArchTab::alignmentPageRequested);
+    connect(clearUsedButton, &QPushButton::clicked, this, &ArchTab::clearUsed);
 
     setSheet(settings::Sheet{});
 }
@@ -202,6 +210,10 @@ settings::Sheet ArchTab::sheet() const {
 }
 
 void ArchTab::setSheet(const settings::Sheet& s) {
+    // The marks are cells of the sheet they were clicked on; another sheet starts unmarked.
+    if (!sameGeometry(s, sheet())) {
+        usedCells_.clear();
+    }
     filling_ = true;
     sheetCheck->setChecked(s.on);
     paperCombo->setCurrentIndex(s.paper == settings::SheetPaper::Letter ? 1 : 0);
@@ -247,6 +259,11 @@ void ArchTab::toggleUsed(int n) {
     if (!usedCells_.erase(cell)) {
         usedCells_.insert(cell);
     }
+    refresh();
+}
+
+void ArchTab::clearUsed() {
+    usedCells_.clear();
     refresh();
 }
 

@@ -39,17 +39,20 @@ class ArchTab : public QWidget {
     void setStartPosition(int n);
     // The positions marked used by clicks in the drawing, as label numbers from 0 in the
     // sheet's fill order. They stay where they were clicked when the order changes, and until
-    // the program ends; they are never stored.
+    // another sheet is chosen or the program ends; they are never stored.
     settings::UsedPositions usedPositions() const;
     // Marks label `n` of the sheet as it now stands used, or free again when it was used.
     void toggleUsed(int n);
+    // "zrušit označení": every position free again.
+    void clearUsed();
     settings::PrinterOffsets offsets() const { return offsets_; }
     void setOffsets(const settings::PrinterOffsets& offsets, const QStringList& printers,
                     const QString& defaultPrinter = QString());
 
     // What is wrong with the sheet (when it is on) or the start position; shown in the tab.
     std::optional<QString> problem() const;
-    // Applies a catalogue entry: its fields, and the switch on.
+    // Applies a catalogue entry: its fields, and the switch on. Called for a click or Enter on
+    // an entry of the list.
     void applyEntry(const settings::CatalogueEntry& entry);
 
     QCheckBox* sheetCheck;
@@ -69,6 +72,7 @@ class ArchTab : public QWidget {
     QDoubleSpinBox* offsetXSpin;
     QDoubleSpinBox* offsetYSpin;
     QPushButton* alignmentButton;
+    QPushButton* clearUsedButton;
     QLabel* problemLabel;
     SheetDrawing* drawing;
     QComboBox* orderCombo;

@@ -32,6 +32,12 @@
 
 namespace {
 
+// Chooses catalogue entry `row` as a user does: moves to it and presses Enter.
+void chooseEntry(ArchTab* t, int row) {
+    t->catalogueList->setCurrentRow(row);
+    QTest::keyClick(t->catalogueList, Qt::Key_Return);
+}
+
 class ArchTabTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -119,7 +125,7 @@ TEST_F(ArchTabTest, TypingFindsASheetAndChoosingItFillsTheFieldsAndTheDrawing) {
     QTest::keyClicks(t->searchEdit, "l7160");
     ASSERT_EQ(t->catalogueList->count(), 1);
     EXPECT_EQ(t->catalogueList->item(0)->text(), "Avery L7160: 63,5 × 38,1 mm, 3 × 7, A4");
-    t->catalogueList->setCurrentRow(0);
+    chooseEntry(t, 0);
     EXPECT_TRUE(t->sheetCheck->isChecked());
     EXPECT_DOUBLE_EQ(t->widthSpin->value(), 63.5);
     EXPECT_DOUBLE_EQ(t->pitchXSpin->value(), 66.0);
@@ -302,7 +308,7 @@ TEST_F(ArchTabTest, UsedPositionsAreClickedInTheDrawingAndLeftOutOfThePrint) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QTest::keyClicks(t->searchEdit, "herma 4614");
     ASSERT_EQ(t->catalogueList->count(), 1);
-    t->catalogueList->setCurrentRow(0);
+    chooseEntry(t, 0);
     ASSERT_EQ(t->sheet().rows, 8);
     t->orderCombo->setCurrentIndex(1);
     EXPECT_EQ(t->orderCombo->currentText(), "po řádcích");
@@ -378,7 +384,7 @@ TEST_F(ArchTabTest, LoadingASnapshotHighlightsItsSheetInTheCatalogue) {
         }
         return -1;
     };
-    t->catalogueList->setCurrentRow(rowOf("L7160"));
+    chooseEntry(t, rowOf("L7160"));
     ASSERT_EQ(t->sheet(), settings::findSheet(settings::builtInSheets(), "L7160")->sheet);
 
     settings::LayoutSettings saved = form.layoutSettings();
@@ -401,6 +407,70 @@ TEST_F(ArchTabTest, LoadingASnapshotHighlightsItsSheetInTheCatalogue) {
     EXPECT_FALSE(t->sheetCheck->isChecked());
     EXPECT_EQ(t->catalogueList->currentRow(), -1);
     EXPECT_TRUE(t->catalogueList->selectedItems().isEmpty());
+}
+
+// Only a click or Enter chooses an entry: showing the tab, focusing its list, typing in the
+// search or switching the sheet off and on leaves the sheet a snapshot brought as it is.
+TEST_F(ArchTabTest, TheSheetInForceChangesOnlyWhenTheUserChoosesAnEntry) {
+    TForm1 form;
+    ArchTab* t = form.archts;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.pc1->setCurrentWidget(t);
+    QTest::keyClicks(t->searchEdit, "l7160");
+    ASSERT_EQ(t->catalogueList->count(), 1);
+    const QRect item = t->catalogueList->visualItemRect(t->catalogueList->item(0));
+    QTest::mouseClick(t->catalogueList->viewport(), Qt::LeftButton, {}, item.center());
+    const settings::Sheet l7160 = settings::findSheet(settings::builtInSheets(), "L7160")->sheet;
+    ASSERT_EQ(t->sheet(), l7160);
+
+    form.pc1->setCurrentWidget(form.stitkyts);
+    settings::LayoutSettings saved = form.layoutSettings();
+    saved.sheet = settings::findSheet(settings::builtInSheets(), "3651")->sheet;
+    ASSERT_NO_THROW(settings::saveSnapshotFile(saved, dir.file("3651.nas")));
+    prompts::setNextFileName(dir.file("3651.nas"));
+    form.nastavenits->nacistb->click();
+    ASSERT_EQ(t->sheet(), saved.sheet);
+
+    form.pc1->setCurrentWidget(t);
+    t->catalogueList->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(t->searchEdit, "7");
+    t->searchEdit->clear();
+    t->catalogueList->setFocus(Qt::TabFocusReason);
+    t->sheetCheck->setChecked(false);
+    t->sheetCheck->setChecked(true);
+    EXPECT_EQ(t->sheet(), saved.sheet);
+    EXPECT_EQ(form.layoutSettings().sheet, saved.sheet);
+}
+
+// The used positions belong to the sheet they were clicked on.
+TEST_F(ArchTabTest, AnotherSheetOrTheButtonClearsTheUsedPositions) {
+    TForm1 form;
+    ArchTab* t = form.archts;
+    form.pc1->setCurrentWidget(t);
+    QTest::keyClicks(t->searchEdit, "3651");
+    ASSERT_EQ(t->catalogueList->count(), 1);
+    chooseEntry(t, 0);
+    for (int n : {0, 5, 7}) {
+        t->toggleUsed(n);
+    }
+    EXPECT_EQ(t->usedPositions(), (settings::UsedPositions{0, 5, 7}));
+    EXPECT_EQ(t->clearUsedButton->text(), "zrušit označení");
+    t->clearUsedButton->click();
+    EXPECT_TRUE(t->usedPositions().empty());
+    EXPECT_TRUE(t->drawing->used().empty());
+
+    // The same sheet again, or its fill order changed, keeps the marks; another sheet has none.
+    t->toggleUsed(3);
+    chooseEntry(t, 0);
+    t->orderCombo->setCurrentIndex(1);
+    EXPECT_EQ(t->usedPositions().size(), 1u);
+    t->searchEdit->clear();
+    QTest::keyClicks(t->searchEdit, "l7160");
+    ASSERT_EQ(t->catalogueList->count(), 1);
+    chooseEntry(t, 0);
+    EXPECT_TRUE(t->usedPositions().empty());
+    EXPECT_TRUE(t->drawing->used().empty());
 }
 
 } // namespace
