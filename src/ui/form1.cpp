@@ -2,6 +2,7 @@
 
 #include "labelprint/printrequest.h"
 #include "labelprint/windows/tiskunit.h"
+#include "platform/czechcount.h"
 #include "platform/errorhandler.h"
 #include "platform/fileerror.h"
 #include "platform/outputfile.h"
@@ -31,6 +32,7 @@
 #include "ui/slottab.h"
 #include "ui/spinfield.h"
 #include "ui/stitkytab.h"
+#include "ui/undokeys.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -41,6 +43,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -189,12 +192,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     }
     connect(infots, &InfoTab::contactClicked, this, &TForm1::Label23Click);
     connect(archts, &ArchTab::alignmentPageRequested, this, &TForm1::zkusebnibClick);
-    // Ctrl+Z anywhere in the window takes the list back one step.
-    auto* undo = new QAction(this);
-    undo->setShortcut(QKeySequence::Undo);
-    undo->setShortcutContext(Qt::WindowShortcut);
-    addAction(undo);
-    connect(undo, &QAction::triggered, this, &TForm1::undoListCommand);
+    undoKeys_ = new UndoKeys(
+        this, [this] { undoListCommand(); }, [this] { redoListCommand(); });
 
     // Centred on the screen when first shown.
     if (const QScreen* screen = this->screen()) {
@@ -503,6 +502,17 @@ void TForm1::listCommand(const std::function<void()>& command) {
         reloadKeepingCurrent();
     }
     watchChanges();
+    undoKeys_->listCommandDone();
+}
+
+void TForm1::recordedListCommand(const QString& action, bool replaces,
+                                 const std::function<bool()>& command) {
+    listCommand([&] {
+        const auto before = printlist::ListUndo::snapshot(*store_);
+        if (command()) {
+            listUndo_.commandDone(*store_, before, replaces, action);
+        }
+    });
 }
 
 void TForm1::pridatbClick() {
@@ -513,37 +523,50 @@ void TForm1::pridatbClick() {
                                       stitkyts->text2le->text(), stitkyts->text3le->text()};
     const QString specznak = nastavenits->specznakle->text();
     const int copies = stitkyts->pocetspin->value();
-    listCommand([&] { printlist::addLabels(*store_, entry, specznak, copies); });
-}
-
-void TForm1::vymazatbClick() {
-    listCommand([&] {
-        const auto before = printlist::ListUndo::snapshot(*store_);
-        if (printlist::askAndClearList(*store_)) {
-            listUndo_.commandDone(*store_, before, false);
-        }
+    recordedListCommand(QStringLiteral("přidat"), false, [&] {
+        printlist::addLabels(*store_, entry, specznak, copies);
+        return true;
     });
 }
 
+void TForm1::vymazatbClick() {
+    recordedListCommand(QStringLiteral("vymazat seznam"), false,
+                        [&] { return printlist::askAndClearList(*store_); });
+}
+
 void TForm1::vymazatpoloku1Click() {
-    listCommand([&] {
-        // Only the current row can go: it is all the undo needs to keep.
-        std::vector<printlist::KeyedRow> before;
-        const printlist::RowSet& view = store_->listView();
-        if (const auto key = view.currentKey()) {
-            QStringList values;
-            for (int i = 1; i < view.fieldCount(); ++i) {
-                values << view.field(i);
-            }
-            before.push_back({*key, values});
-        }
+    recordedListCommand(QStringLiteral("vymazat položku"), false, [&] {
         printlist::deleteCurrentLabel(*store_);
-        listUndo_.commandDone(*store_, before, false);
+        return true;
     });
 }
 
 void TForm1::undoListCommand() {
-    listCommand([&] { listUndo_.undo(*store_); });
+    std::optional<printlist::UndoOutcome> outcome;
+    listCommand([&] { outcome = listUndo_.undo(*store_); });
+    tellUndone(outcome, QStringLiteral("Vráceno"));
+}
+
+void TForm1::redoListCommand() {
+    std::optional<printlist::UndoOutcome> outcome;
+    listCommand([&] { outcome = listUndo_.redo(*store_); });
+    tellUndone(outcome, QStringLiteral("Znovu provedeno"));
+}
+
+void TForm1::tellUndone(const std::optional<printlist::UndoOutcome>& outcome, const QString& what) {
+    if (!outcome) {
+        return;
+    }
+    stitkyts->vracenol->setText(
+        QStringLiteral("%1: %2 (%3)")
+            .arg(what, outcome->action, platform::czechCount(outcome->labels)));
+    if (outcome->changedElsewhere > 0) {
+        prompts::message({QStringLiteral("seznam"),
+                          QStringLiteral("Jiná stanice mezitím odebrala %1 z nich; ty zůstaly, "
+                                         "jak je nechala.")
+                              .arg(platform::czechCount(outcome->changedElsewhere)),
+                          prompts::Icon::Information, prompts::Buttons::Ok});
+    }
 }
 
 void TForm1::ulozitseznambClick() {
@@ -562,11 +585,8 @@ void TForm1::nacistseznambClick() {
         return;
     }
     OpenDialog1.fileName = *chosen;
-    listCommand([&] {
-        const auto before = printlist::ListUndo::snapshot(*store_);
-        if (filecommands::nactiseznam(*store_, *chosen) == printlist::ImportResult::Imported) {
-            listUndo_.commandDone(*store_, before, true);
-        }
+    recordedListCommand(QStringLiteral("načíst seznam"), true, [&] {
+        return filecommands::nactiseznam(*store_, *chosen) == printlist::ImportResult::Imported;
     });
 }
 
@@ -603,14 +623,16 @@ void TForm1::nacistcenikbClick() {
             printlist::saveMapping(profile, choice->saveAs, choice->mapping);
         });
     }
-    listCommand([&] {
+    recordedListCommand(QStringLiteral("načíst ceník"), false, [&] {
         try {
             printlist::importPriceList(*store_, *chosen, choice->mapping, specznak);
+            return true;
         } catch (const printlist::PriceListError& e) {
             say(dialogs::czechText(e));
         } catch (const printlist::PriceListRowsError& e) {
             say(dialogs::czechText(e));
         }
+        return false;
     });
 }
 

@@ -26,6 +26,7 @@ class NastaveniTab;
 class InfoTab;
 class ArchTab;
 class SlotTab;
+class UndoKeys;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -67,9 +68,10 @@ class TForm1 : public QWidget {
     void pridatbClick();
     void vymazatbClick();
     void vymazatpoloku1Click();
-    // Ctrl+Z: puts back what the last "vymazat položku", "vymazat seznam" or "načíst seznam"
-    // took away.
+    // Ctrl+Z: takes back the last list command ("přidat", "vymazat položku", "vymazat seznam",
+    // "načíst seznam", "načíst ceník") and says so; Ctrl+Y does the last one taken back again.
     void undoListCommand();
+    void redoListCommand();
     void ulozitseznambClick();
     void nacistseznambClick();
     // "načíst ceník": a shop's price list through a column mapping, added to the print list.
@@ -122,6 +124,10 @@ class TForm1 : public QWidget {
     // is, first row current, whether the command succeeded or not.
     void listCommand(const std::function<void()>& command);
     void showFirstRow();
+    // listCommand() for a command that undo can take back: `command` returns whether it ran.
+    void recordedListCommand(const QString& action, bool replaces,
+                             const std::function<bool()>& command);
+    void tellUndone(const std::optional<printlist::UndoOutcome>& outcome, const QString& what);
     // The print command's settings and the arch tab's start position and printer offsets onto
     // the label report; throws with the tab's text when they cannot be printed.
     void takeIntoReport();
@@ -131,6 +137,7 @@ class TForm1 : public QWidget {
 
     std::unique_ptr<printlist::Store> store_;
     printlist::ListUndo listUndo_;
+    UndoKeys* undoKeys_ = nullptr;
     ListGridModel* gridModel_;
     ListFollower* follower_ = nullptr;
     bool fatal_ = false;

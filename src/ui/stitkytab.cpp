@@ -5,6 +5,7 @@
 #include "ui/spinfield.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -45,21 +46,26 @@ StitkyTab::StitkyTab(QWidget* parent) : QWidget(parent) {
                            520, 105, 100, 25);
     nacistseznamb = button(this, QStringLiteral("nacistseznamb"), QStringLiteral("načíst seznam"),
                            635, 105, 100, 25);
-    nacistcenikb = button(this, QStringLiteral("nacistcenikb"), QStringLiteral("načíst ceník"), 750,
-                          105, 100, 25);
+    // Below "načíst seznam", inside the tab also when the tab control keeps its designed size.
+    nacistcenikb = button(this, QStringLiteral("nacistcenikb"), QStringLiteral("načíst ceník"), 635,
+                          140, 100, 25);
+    // What the last Ctrl+Z or Ctrl+Y did to the list; empty until then.
+    vracenol = label(this, QStringLiteral("vracenol"), QString(), 15, 145);
+    vracenol->setFixedWidth(480);
 
     DBGrid1 = new ListGrid(this);
     vymazatpoloku1 = DBGrid1->popupMenu()->addAction(QStringLiteral("vymazat položku"));
     vymazatpoloku1->setObjectName(QStringLiteral("vymazatpoloku1"));
 
     // Tab goes through the entry fields, the count and "přidat", then the two list-file
-    // buttons; "vymazat seznam", "tisk" and the grid are reached by the mouse only.
+    // buttons; "vymazat seznam", "tisk", "načíst ceník" and the grid are reached by the mouse
+    // only.
     for (QWidget* w : {static_cast<QWidget*>(vymazatb), static_cast<QWidget*>(tiskb),
-                       static_cast<QWidget*>(DBGrid1)}) {
+                       static_cast<QWidget*>(nacistcenikb), static_cast<QWidget*>(DBGrid1)}) {
         w->setFocusPolicy(Qt::ClickFocus);
     }
-    QWidget* order[] = {kodle,     nazevle, cenale,        text1le,       text2le,     text3le,
-                        pocetspin, pridatb, nacistseznamb, ulozitseznamb, nacistcenikb};
+    QWidget* order[] = {kodle,   nazevle,   cenale,  text1le,       text2le,
+                        text3le, pocetspin, pridatb, nacistseznamb, ulozitseznamb};
     for (size_t i = 0; i + 1 < std::size(order); ++i) {
         setTabOrder(order[i], order[i + 1]);
     }

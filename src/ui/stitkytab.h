@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QAction;
@@ -28,6 +29,7 @@ class StitkyTab : public QWidget {
     QPushButton* ulozitseznamb;
     QPushButton* nacistseznamb;
     QPushButton* nacistcenikb; // a shop's price list through a column mapping
+    QLabel* vracenol;          // what the last undo or redo did
     ListGrid* DBGrid1;
     QAction* vymazatpoloku1;
 

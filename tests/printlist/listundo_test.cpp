@@ -130,3 +130,81 @@ TEST_P(ListTest, ACommandThatRemovedNothingKeepsTheEarlierStep) {
     undo.undo(store());
     EXPECT_EQ(tableRows(), list);
 }
+
+// Several steps go back strictly newest first and forth again; rows that another workstation
+// removed meanwhile are counted, and its own rows are left alone.
+TEST_P(ListTest, UndoAndRedoGoStepByStepAndLeaveOtherWorkstationsRowsAlone) {
+    const Rows list = numbered("A", 3);
+    fill(list);
+    printlist::ListUndo undo;
+    const auto step = [&](const char* name, const std::function<void()>& command) {
+        const auto before = printlist::ListUndo::snapshot(store());
+        command();
+        store().reload();
+        undo.commandDone(store(), before, false, QString::fromUtf8(name));
+    };
+    step("přidat", [&] { printlist::addLabels(store(), {"B", "", "", "", "", ""}, "*", 2); });
+    const Rows withB = viewRows();
+    ASSERT_EQ(withB.size(), 5u);
+    step("vymazat seznam", [&] { printlist::clearList(store()); });
+    const Rows imported = numbered("C", 4);
+    step("načíst ceník", [&] {
+        size_t i = 0;
+        store().appendAll([&](QStringList& v) {
+            if (i == imported.size()) {
+                return false;
+            }
+            v = imported[i++];
+            return true;
+        });
+    });
+    ASSERT_EQ(viewRows(), imported);
+
+    // Another workstation removes the second imported row and adds one of its own.
+    const auto other = secondStore();
+    other->listView().moveTo(2);
+    printlist::deleteCurrentLabel(*other);
+    printlist::addLabels(*other, {"O", "", "", "", "", ""}, "*", 1);
+    const Rows others = {{"O", "*O*", "", "", "", "", ""}};
+
+    auto outcome = undo.undo(store());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->action, "načíst ceník");
+    EXPECT_EQ(outcome->labels, 4);
+    EXPECT_EQ(outcome->changedElsewhere, 1);
+    EXPECT_EQ(tableRows(), others);
+
+    outcome = undo.undo(store());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->action, "vymazat seznam");
+    EXPECT_EQ(outcome->labels, 5);
+    EXPECT_EQ(outcome->changedElsewhere, 0);
+    Rows expected = withB;
+    expected.insert(expected.end(), others.begin(), others.end());
+    EXPECT_EQ(tableRows(), expected);
+
+    outcome = undo.undo(store());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->action, "přidat");
+    EXPECT_EQ(outcome->labels, 2);
+    expected = list;
+    expected.insert(expected.end(), others.begin(), others.end());
+    EXPECT_EQ(tableRows(), expected);
+    EXPECT_FALSE(undo.available());
+    EXPECT_FALSE(undo.undo(store()));
+
+    // Forth again in the same order; a new command ends what could be redone.
+    outcome = undo.redo(store());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->action, "přidat");
+    expected = withB;
+    expected.insert(expected.end(), others.begin(), others.end());
+    EXPECT_EQ(tableRows(), expected);
+    outcome = undo.redo(store());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->action, "vymazat seznam");
+    EXPECT_EQ(tableRows(), others);
+    step("přidat", [&] { printlist::addLabels(store(), {"D", "", "", "", "", ""}, "*", 1); });
+    EXPECT_FALSE(undo.redoAvailable());
+    EXPECT_FALSE(undo.redo(store()));
+}

@@ -267,51 +267,101 @@ TEST_F(TabsTest, RightClickedRowIsTheOneDeleted) {
     EXPECT_EQ(form->store().listView().currentRow(), 2);
 }
 
-TEST_F(TabsTest, CtrlZInTheWindowUndoesTheLastDeleteClearOrImport) {
-    for (int i = 1; i <= 41; ++i) {
-        add(QString::number(i));
-    }
+// Ctrl+Z takes the list commands back strictly in reverse order, wherever the focus is; an
+// edit field's own undo covers only what was typed into it since; Ctrl+Y does them again.
+TEST_F(TabsTest, CtrlZTakesBackListCommandsInReverseOrderWhereverTheFocusIs) {
+    StitkyTab* t = form->stitkyts;
+    const auto key = [&](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), k,
+                        Qt::ControlModifier);
+    };
+    // A shortcut reaches only the active window.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QStringList list;
     for (int i = 1; i <= 41; ++i) {
         list << QString::number(i);
     }
-    dir.write("jiny.csv", "X;*X*;;;;;\r\n");
-    const auto ctrlZ = [&] {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
-                        Qt::Key_Z, Qt::ControlModifier);
-    };
-    QWidget* grid = form->stitkyts->DBGrid1;
-    // A shortcut reaches only the active window.
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->store().appendAll([&, i = 0](QStringList& v) mutable {
+        if (i == list.size()) {
+            return false;
+        }
+        v = QStringList{list[i++], "", "", "", "", "", ""};
+        return true;
+    });
+    form->store().reload();
+    ASSERT_EQ(codes(), list);
 
-    // An import replaces the list; Ctrl+Z with the focus on the button brings it back.
-    form->stitkyts->nacistseznamb->setFocus();
+    // Typed by hand into "kód zboží", then added: the typing is no longer the field's to undo.
+    t->kodle->clear();
+    t->kodle->setFocus();
+    QTest::keyClicks(t->kodle, "77");
+    t->pridatb->click();
+    ASSERT_EQ(codes(), list + QStringList{"77"});
+    // The clear's confirmation hands the focus back to the field.
+    prompts::setNextAnswer(prompts::Answer::Yes);
+    t->vymazatb->click();
+    ASSERT_TRUE(codes().isEmpty());
+    t->kodle->setFocus();
+    key(Qt::Key_Z);
+    EXPECT_EQ(codes(), list + QStringList{"77"});
+    EXPECT_EQ(t->kodle->text(), "77");
+    EXPECT_EQ(t->vracenol->text(), "Vráceno: vymazat seznam (42 štítků)");
+
+    // Typing since is the field's own: its Ctrl+Z takes that back first, then the list's.
+    QTest::keyClicks(t->kodle, "8");
+    key(Qt::Key_Z);
+    EXPECT_EQ(t->kodle->text(), "77");
+    EXPECT_EQ(codes().size(), 42);
+    key(Qt::Key_Z);
+    EXPECT_EQ(codes(), list);
+    EXPECT_EQ(t->vracenol->text(), "Vráceno: přidat (1 štítek)");
+    key(Qt::Key_Y);
+    EXPECT_EQ(codes(), list + QStringList{"77"});
+    EXPECT_EQ(t->vracenol->text(), "Znovu provedeno: přidat (1 štítek)");
+
+    // An import, then "přidat", "vymazat položku": each Ctrl+Z takes back the latest, in the
+    // grid, on a button or in the count, never skipping one to reach an earlier.
+    dir.write("jiny.csv", "X;*X*;;;;;\r\nY;*Y*;;;;;\r\n");
     prompts::setNextFileName(dir.file("jiny.csv"));
     form->nacistseznambClick();
-    ASSERT_EQ(codes(), QStringList{"X"});
-    ctrlZ();
-    EXPECT_EQ(codes(), list);
-    EXPECT_EQ(form->stitkyts->DBGrid1->model()->rowCount(), 41);
-
-    // "vymazat seznam", then Ctrl+Z in the grid.
-    prompts::setNextAnswer(prompts::Answer::Yes);
-    form->vymazatbClick();
-    ASSERT_TRUE(codes().isEmpty());
-    grid->setFocus();
-    ctrlZ();
-    EXPECT_EQ(codes(), list);
-
-    // "vymazat položku" on row 7: it comes back in its place.
-    form->store().listView().moveTo(7);
+    ASSERT_EQ(codes(), (QStringList{"X", "Y"}));
+    add("Z", "3");
+    form->store().listView().moveTo(1);
     form->vymazatpoloku1Click();
-    ASSERT_EQ(codes().size(), 40);
-    ctrlZ();
-    EXPECT_EQ(codes(), list);
-    // One step only.
-    ctrlZ();
-    EXPECT_EQ(codes(), list);
-    EXPECT_TRUE(prompts::shownMessages().size() == 1u); // the clear's question, nothing else
+    ASSERT_EQ(codes(), (QStringList{"Y", "Z", "Z", "Z"}));
+    t->DBGrid1->setFocus();
+    key(Qt::Key_Z);
+    EXPECT_EQ(codes(), (QStringList{"X", "Y", "Z", "Z", "Z"}));
+    EXPECT_EQ(t->vracenol->text(), "Vráceno: vymazat položku (1 štítek)");
+    t->nacistseznamb->setFocus();
+    key(Qt::Key_Z);
+    EXPECT_EQ(codes(), (QStringList{"X", "Y"}));
+    EXPECT_EQ(t->vracenol->text(), "Vráceno: přidat (3 štítky)");
+    t->pocetspin->setFocus();
+    key(Qt::Key_Z);
+    EXPECT_EQ(codes(), list + QStringList{"77"});
+    EXPECT_EQ(t->vracenol->text(), "Vráceno: načíst seznam (2 štítky)");
+    // A new command ends what could be redone.
+    add("N");
+    key(Qt::Key_Y);
+    EXPECT_EQ(codes(), list + QStringList({"77", "N"}));
+    EXPECT_EQ(prompts::shownMessages().size(), 1u); // the clear's question, nothing else
+}
+
+// At least twenty steps back, each exactly the one before.
+TEST_F(TabsTest, UndoGoesBackTwentyStepsInOrder) {
+    for (int i = 0; i < 21; ++i) {
+        add(QString::number(i));
+    }
+    for (int i = 20; i >= 1; --i) {
+        form->undoListCommand();
+        QStringList left;
+        for (int j = 0; j < i; ++j) {
+            left << QString::number(j);
+        }
+        ASSERT_EQ(codes(), left) << i;
+    }
 }
 
 TEST_F(TabsTest, ClearAsksEvenForAnEmptyList) {
