@@ -5,6 +5,7 @@
 #include "labelprint/previewdocument.h"
 #include "labelprint/previewsurface.h"
 #include "labelprint/printersurface.h"
+#include "platform/error.h"
 
 #include <utility>
 
@@ -131,7 +132,11 @@ SentJob PrintJob::replay(PreviewDocument& pages, const PrintSettings& where) {
         surface->beginPage();
         if (surface->pageInRange()) {
             if (const auto drawing = pages.pageDrawing(n)) {
-                surface->drawRecordedPage(*drawing);
+                try {
+                    surface->drawRecordedPage(*drawing);
+                } catch (const platform::Error& e) {
+                    throw platform::Error(QStringLiteral("Page %1: %2").arg(n).arg(e.text()));
+                }
             }
         }
         surface->finishPage();

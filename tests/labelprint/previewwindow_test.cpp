@@ -290,7 +290,7 @@ TEST(PreviewWindow, ACraftedFileOfThousandsOfFontFacesIsReportedDamagedAtOnce) {
     EXPECT_LT(timer.elapsed(), 5000);
     ASSERT_EQ(prompts::shownMessages().size(), 1u);
     EXPECT_TRUE(prompts::shownMessages()[0].text.startsWith(
-        "The page drawing is damaged (too many font faces"))
+        "Page 1: The page drawing is damaged (too many font faces"))
         << prompts::shownMessages()[0].text.toStdString();
     EXPECT_FALSE(p.window.pageShown());
     prompts::clearHistory();
@@ -429,6 +429,7 @@ TEST_F(PrintForm, PreviewReturnsWhenTheWindowIsClosedAndASecondRequestRaisesIt) 
 }
 
 TEST_F(PrintForm, PrintSetupStoresTheChoiceAndCancelChangesNothing) {
+    prompts::clearHistory();
     bool checked = false;
     QTimer poll; // waits for the finished run, however busy the machine is
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -444,8 +445,25 @@ TEST_F(PrintForm, PrintSetupStoresTheChoiceAndCancelChangesNothing) {
         EXPECT_EQ(r.minPage, 1);
         EXPECT_EQ(r.maxPage, 3);
         EXPECT_EQ(r.toPage, 3);
+        // The same paper: the range picked from the pages shown is kept.
+        printSetupAnswers().queue(PrintSetupAnswer{"queue", 2, Orientation::Portrait, true, 2, 3});
+        tiskf.printSetup();
+        EXPECT_EQ(tiskf.qr1.printSettings().firstPage, 2);
+        EXPECT_EQ(tiskf.qr1.printSettings().lastPage, 3);
+        EXPECT_TRUE(prompts::shownMessages().empty());
+        // Landscape: the preview is laid out again on it before anything can print, and a range
+        // picked from the portrait pages would name other labels, so it covers all pages again.
         printSetupAnswers().queue(PrintSetupAnswer{"queue", 2, Orientation::Landscape, true, 2, 3});
         tiskf.printSetup();
+        ASSERT_NE(tiskf.previewDocument(), nullptr);
+        EXPECT_EQ(tiskf.previewDocument()->status(), PreviewDocument::Status::Finished);
+        EXPECT_TRUE(tiskf.previewDocument()->landscape());
+        EXPECT_EQ(tiskf.previewDocument()->paperWidth(), 2970);
+        EXPECT_GE(tiskf.previewDocument()->pageCount(), 1);
+        EXPECT_EQ(tiskf.previewWindow()->statusText().left(9), "Page 1 of");
+        ASSERT_EQ(prompts::shownMessages().size(), 1u);
+        EXPECT_TRUE(prompts::shownMessages()[0].text.startsWith(
+            "The preview was laid out again on the paper of the new printer setup"));
         tiskf.previewWindow()->close();
     });
     poll.start(10);
@@ -454,10 +472,41 @@ TEST_F(PrintForm, PrintSetupStoresTheChoiceAndCancelChangesNothing) {
     const PrintSettings& s = tiskf.qr1.printSettings();
     EXPECT_EQ(s.printer, "queue");
     EXPECT_EQ(s.copies, 2);
-    EXPECT_EQ(s.firstPage, 2);
-    EXPECT_EQ(s.lastPage, 3);
+    EXPECT_EQ(s.firstPage, 0);
+    EXPECT_EQ(s.lastPage, 0);
     EXPECT_EQ(tiskf.qr1.orientation(), Orientation::Landscape);
     EXPECT_EQ(tiskf.qr1.pageWidth(), 2970);
+}
+
+// A range past the last page sends nothing; the window says so instead of staying silent.
+TEST_F(PrintForm, AJobThatSendsNothingSaysSo) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("nic.pdf");
+    PrintSettings& s = tiskf.qr1.printSettings();
+    s.pdfFile = pdf;
+    s.firstPage = 40;
+    s.lastPage = 41;
+    prompts::clearHistory();
+    bool printed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (printed || !tiskf.previewDocument() ||
+            tiskf.previewDocument()->status() != PreviewDocument::Status::Finished) {
+            return;
+        }
+        printed = true;
+        EXPECT_EQ(tiskf.previewDocument()->pageCount(), 3);
+        tiskf.print();
+        tiskf.previewWindow()->close();
+    });
+    poll.start(10);
+    tiskf.preview();
+    ASSERT_TRUE(printed);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(tiskf.sentNotice(), nullptr);
+    ASSERT_EQ(prompts::shownMessages().size(), 1u);
+    EXPECT_EQ(prompts::shownMessages()[0].text,
+              "Nic nebylo odesláno: zvolené strany 40–41 nejsou mezi 3 stranami náhledu.");
 }
 
 TEST_F(PrintForm, PrintDialogOpensOnAllPagesWithTheRunsRangeInItsFields) {
@@ -577,7 +626,7 @@ TEST_F(PrintForm, ALoadedPageThatCannotBeDrawnSendsNothingAndSaysWhy) {
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(tiskf.sentNotice(), nullptr);
     ASSERT_EQ(prompts::shownMessages().size(), 1u);
-    EXPECT_TRUE(prompts::shownMessages()[0].text.startsWith("The page drawing is damaged"))
+    EXPECT_TRUE(prompts::shownMessages()[0].text.startsWith("Page 2: The page drawing is damaged"))
         << prompts::shownMessages()[0].text.toStdString();
 }
 

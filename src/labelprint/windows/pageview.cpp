@@ -1,6 +1,7 @@
 #include "labelprint/windows/pageview.h"
 
 #include "labelprint/emfplayer.h"
+#include "platform/error.h"
 #include "platform/errorhandler.h"
 
 #include <QPaintEvent>
@@ -18,8 +19,9 @@ constexpr qint64 kImageBytes = 128ll * 1024 * 1024;
 
 } // namespace
 
-void PageImage::setDrawing(const QByteArray& drawing, bool shown) {
+void PageImage::setDrawing(const QByteArray& drawing, bool shown, int page) {
     drawing_ = drawing;
+    page_ = page;
     shown_ = shown;
     picture_.reset();
     images_.clear();
@@ -62,7 +64,11 @@ const emf::Picture* PageImage::picture() {
             // A damaged page is reported once and then shown empty.
             shown_ = false;
             drawing_.clear();
-            platform::reportError(e);
+            const auto* own = dynamic_cast<const platform::Error*>(&e);
+            const QString why = own ? own->text() : QString::fromLocal8Bit(e.what());
+            platform::reportError(
+                page_ > 0 ? platform::Error(QStringLiteral("Page %1: %2").arg(page_).arg(why))
+                          : platform::Error(why));
             return nullptr;
         }
     }

@@ -16,8 +16,9 @@ class PageImage : public QWidget {
     Q_OBJECT
   public:
     explicit PageImage(QWidget* parent = nullptr) : QWidget(parent) {}
-    // The recording shown, or none (an empty page area).
-    void setDrawing(const QByteArray& drawing, bool shown);
+    // The recording of page `page` shown, or none (an empty page area). The number names the
+    // page when its drawing turns out damaged.
+    void setDrawing(const QByteArray& drawing, bool shown, int page = 0);
     bool shown() const { return shown_; }
     // Rectangles to mark around, as shares (0 to 1) of the page's width and length: drawn over
     // the page image, never into the page itself, so nothing of them is printed or saved.
@@ -31,6 +32,7 @@ class PageImage : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    int page_ = 0;
     // The page checked, or nothing when it is damaged (reported once).
     const emf::Picture* picture();
     void drawImage(QPainter& p, const QRect& area);

@@ -254,7 +254,7 @@ void PreviewWindow::showPage(int n) {
     page_ = n;
     std::optional<QByteArray> drawing;
     platform::guard([&] { drawing = document_ ? document_->pageDrawing(n) : std::nullopt; });
-    view_->image()->setDrawing(drawing.value_or(QByteArray()), drawing.has_value());
+    view_->image()->setDrawing(drawing.value_or(QByteArray()), drawing.has_value(), n);
     if (document_) {
         view_->image()->setMarks(document_->overflowMarks(n));
     }
@@ -319,6 +319,17 @@ void PreviewWindow::layOut() {
     const QSize image(lengthToDevice(width / 100.0 * zoom_, dpi) + 4,
                       lengthToDevice(length / 100.0 * zoom_, dpi) + 4);
     view_->layOutImage(image);
+}
+
+void PreviewWindow::layoutRestarted() {
+    progressPanel_->clear();
+    lastProgress_ = 0;
+    view_->image()->setDrawing({}, false);
+    view_->image()->setMarks({});
+    page_ = 1;
+    layOut();
+    updateStatus();
+    updateButtons();
 }
 
 void PreviewWindow::pagesLoaded() {

@@ -45,6 +45,8 @@ class PreviewWindow : public QWidget, public PreviewDocumentObserver {
     void zoomToWidth();
     // After a load: page 1, status, PrintSetup disabled for good, Print enabled.
     void pagesLoaded();
+    // The document is being laid out anew (other paper): back to page 1 as it arrives.
+    void layoutRestarted();
     // After the run: the status names the labels with problems.
     void problemsCounted();
 

@@ -207,6 +207,46 @@ void Ttiskf::printSetup() {
     qr1.setOrientation(answer->orientation);
     out.firstPage = answer->pageRange ? answer->fromPage : 0;
     out.lastPage = answer->pageRange ? answer->toPage : 0;
+    layOutAgainOnPrintPaper();
+}
+
+void Ttiskf::layOutAgainOnPrintPaper() {
+    if (!document_ || document_->isLoaded() || !windowOpen_ || qr1.inRun() ||
+        document_->status() != PreviewDocument::Status::Finished) {
+        return;
+    }
+    const auto fresh = documentOnPrintPaper();
+    if (fresh->paperCode() == document_->paperCode() &&
+        fresh->landscape() == document_->landscape() &&
+        fresh->paperWidth() == document_->paperWidth() &&
+        fresh->paperLength() == document_->paperLength()) {
+        return;
+    }
+    // The preview shows what the print will make: on other paper the labels fall onto other
+    // pages, so the list is laid out again before anything can be printed.
+    document_->resetForLoad();
+    document_->setPaper(fresh->paperCode(), fresh->landscape(), fresh->paperWidth(),
+                        fresh->paperLength());
+    if (window_) {
+        window_->layoutRestarted();
+    }
+    recordPreview();
+    if (!windowOpen_ || !document_) {
+        return;
+    }
+    reportShortfall();
+    // A range was picked from the pages of the old paper; it would name other labels now.
+    PrintSettings& s = qr1.printSettings();
+    if (s.firstPage != 0 || s.lastPage != 0) {
+        s.firstPage = 0;
+        s.lastPage = 0;
+        prompts::message({platform::programTitle(),
+                          QStringLiteral("The preview was laid out again on the paper of the new "
+                                         "printer setup (%1 pages). The page range now covers all "
+                                         "pages; choose it again in Printer setup if needed.")
+                              .arg(document_->pageCount()),
+                          prompts::Icon::Information, prompts::Buttons::Ok});
+    }
 }
 
 void Ttiskf::print() {
@@ -236,7 +276,25 @@ void Ttiskf::print() {
         const SentJob sent = job.print(settings);
         progress.reset();
         announce(sent);
+        tellNothingSent(sent, settings);
     });
+}
+
+void Ttiskf::tellNothingSent(const SentJob& sent, const PrintSettings& settings) const {
+    if (sent.run.status != RunStatus::Finished || sent.sentPages != 0) {
+        return;
+    }
+    // No page in range opens no job at all; the user must not take that for a print.
+    const QString why =
+        sent.run.pages == 0
+            ? QStringLiteral("seznam k tisku je prázdný.")
+            : QStringLiteral("zvolené strany %1–%2 nejsou mezi %3 stranami náhledu.")
+                  .arg(std::max(1, settings.firstPage))
+                  .arg(settings.lastPage > 0 ? QString::number(settings.lastPage)
+                                             : QStringLiteral("…"))
+                  .arg(sent.run.pages);
+    prompts::message({platform::programTitle(), QStringLiteral("Nic nebylo odesláno: ") + why,
+                      prompts::Icon::Warning, prompts::Buttons::Ok});
 }
 
 bool Ttiskf::printDespiteProblems() const {
@@ -291,7 +349,9 @@ void Ttiskf::replay() {
     }
     platform::guard([&] {
         WindowWatcher watcher;
-        announce(PrintJob(qr1, nullptr, &watcher).replay(*document_, settings));
+        const SentJob sent = PrintJob(qr1, nullptr, &watcher).replay(*document_, settings);
+        announce(sent);
+        tellNothingSent(sent, settings);
     });
 }
 

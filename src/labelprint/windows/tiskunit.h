@@ -82,6 +82,11 @@ class Ttiskf : public QObject {
     bool printDespiteProblems() const;
     // The notice of a job that sent pages.
     void announce(const SentJob& sent);
+    // The message for a job that sent no page: an empty list, or a range past the last page.
+    void tellNothingSent(const SentJob& sent, const PrintSettings& settings) const;
+    // After print setup: lays the open preview out again when the print now takes other paper,
+    // so that the pages shown, and any page range picked from them, are the print's.
+    void layOutAgainOnPrintPaper();
     void save();
     void load();
 
