@@ -7,6 +7,7 @@
 #include "platform/instancelock.h"
 #include "platform/programdir.h"
 #include "startup/startup.h"
+#include "ui/closeonsignal.h"
 #include "ui/dialogseam.h"
 #include "ui/form1.h"
 #include "ui/instancebeacon.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     labelprint::Ttiskf tiskf(form1.store().listView());
     form1.setPrintForm(&tiskf);
     new InstanceBeacon(platform::programDirectory(), &form1);
+    new CloseOnSignal(&form1);
     form1.show();
     if (!command.file.isEmpty()) {
         const QString file = QFileInfo(command.file).absoluteFilePath();

@@ -9,6 +9,7 @@
 #include "support/lockholder.h"
 #include "support/readonlyfolder.h"
 #include "support/tempprogramdir.h"
+#include "ui/closeonsignal.h"
 #include "ui/colourswatch.h"
 #include "ui/form1.h"
 #include "ui/listgrid.h"
@@ -19,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -116,8 +119,35 @@ TEST_F(Form1Test, ShortFontFileIsReportedAndEndsStartUpWhereItStands) {
     EXPECT_EQ(prompts::shownMessages()[0].title, platform::programTitle());
     EXPECT_EQ(form.fontdialog[0]->font(), settings::FontDescription());
     EXPECT_EQ(form.pc1->geometry(), QRect(5, 10, 851, 461));
+    // Every button of the labels tab stays whole inside the tab control at that size.
+    form.show();
+    for (const QPushButton* b : form.stitkyts->findChildren<QPushButton*>()) {
+        const QRect inTabs(b->mapTo(form.pc1, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(form.pc1->rect().contains(inTabs)) << b->objectName().toStdString();
+    }
     EXPECT_TRUE(closeForm(form));
     EXPECT_EQ(dir.read("font").size(), 1876);
+}
+
+// A logout or `kill` closes the window as its close button does: the settings are written.
+TEST_F(Form1Test, SigtermOrSighupClosesTheWindowAndWritesTheSettings) {
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        TempProgramDir dir;
+        dir.createDatabase();
+        TForm1 form;
+        CloseOnSignal closer(&form);
+        form.show();
+        form.nastavenits->vlevospin->setValue(23);
+        ASSERT_FALSE(QFile::exists(dir.file("dravelin.ini")));
+        ASSERT_EQ(::raise(sig), 0);
+        QDeadlineTimer deadline(5000);
+        while (form.isVisible() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        EXPECT_FALSE(form.isVisible()) << sig;
+        EXPECT_TRUE(QString::fromLatin1(dir.read("dravelin.ini")).contains("vlevo=23\n")) << sig;
+        EXPECT_EQ(dir.read("font").size(), 1876) << sig;
+    }
 }
 
 TEST_F(Form1Test, LongFontFileUsesItsFirst1876Bytes) {
