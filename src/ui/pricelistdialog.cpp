@@ -1,6 +1,7 @@
 #include "ui/pricelistdialog.h"
 
 #include "platform/profile.h"
+#include "printlist/mappingguess.h"
 #include "printlist/savedmappings.h"
 
 #include <QCheckBox>
@@ -112,16 +113,6 @@ namespace {
 const char* const kFieldCaptions[] = {"kód", "název", "cena", "text1", "text2", "text3"};
 const char* const kKinds[] = {"nic", "sloupec", "cena z čísla", "jednotková cena",
                               "nejnižší cena za 30 dní"};
-
-QString folded(const QString& s) {
-    QString out;
-    for (const QChar c : s.normalized(QString::NormalizationForm_D)) {
-        if (c.category() != QChar::Mark_NonSpacing) {
-            out += c.toLower();
-        }
-    }
-    return out.trimmed();
-}
 
 QComboBox* columnCombo(QWidget* parent) {
     auto* c = new QComboBox(parent);
@@ -252,17 +243,19 @@ PriceListDialog::PriceListDialog(const dialogs::PriceListRequest& request, QWidg
         const auto first = printlist::previewPriceList(request.path, {}, request.specznak, 1);
         header->setChecked(first.hasHeader);
         fillColumns(first.columns, first.hasHeader);
+        const PriceListMapping guess =
+            first.hasHeader ? printlist::guessMapping(first.columns) : PriceListMapping{};
         for (int f = 0; f < printlist::kMappedFields; ++f) {
-            for (int i = 0; first.hasHeader && i < first.columns.size(); ++i) {
-                const QString name = folded(first.columns[i]);
-                if (name == printlist::mappedFieldNames()[f] ||
-                    name == folded(QString::fromUtf8(kFieldCaptions[f]))) {
-                    fields[size_t(f)].kind->setCurrentIndex(1);
-                    fields[size_t(f)].column->setCurrentIndex(i);
-                }
-            }
+            FieldControls& c = fields[size_t(f)];
+            const FieldRule& r = guess.fields[size_t(f)];
+            c.kind->setCurrentIndex(int(r.kind));
+            c.column->setCurrentIndex(std::max(0, findColumn(c.column, r.column)));
+            c.quantity->setCurrentIndex(std::max(0, findColumn(c.quantity, r.quantity)));
+            c.unit->setCurrentIndex(std::max(0, findColumn(c.unit, r.unit)));
             showKind(f);
         }
+        copies->setCurrentIndex(
+            guess.copies.isEmpty() ? 0 : std::max(0, findColumn(copies, guess.copies)));
     } catch (const PriceListError& e) {
         status->setText(dialogs::czechText(e));
     }
@@ -408,6 +401,7 @@ void PriceListDialog::refresh() {
     }
     preview->setRowCount(0);
     QString problem;
+    QString warning; // said, but the labels can still be added
     bool rowFaults = false;
     try {
         const auto p = printlist::previewPriceList(request_.path, mapping(), request_.specznak, 20);
@@ -427,6 +421,21 @@ void PriceListDialog::refresh() {
                 preview->setItem(r, v + 1, new QTableWidgetItem(row.values[v]));
             }
             preview->setItem(r, 8, new QTableWidgetItem(QString::number(row.copies)));
+            // A spreadsheet that showed the code as "8,594E+12" kept only those digits.
+            if (!row.values.isEmpty() && printlist::isScientificNotation(row.values[0])) {
+                const QString why =
+                    QStringLiteral("řádek %1: kód „%2“ je číslo ve vědeckém zápisu, číslice za "
+                                   "ním se ztratily; v tabulce nastavte sloupci formát text")
+                        .arg(row.line)
+                        .arg(row.values[0]);
+                for (int col : {0, 1}) {
+                    preview->item(r, col)->setForeground(QColor(0xb0, 0, 0));
+                    preview->item(r, col)->setToolTip(why);
+                }
+                if (warning.isEmpty()) {
+                    warning = why;
+                }
+            }
         }
         if (rowFaults) {
             problem = QStringLiteral("Některé řádky nejdou převést na štítky; opravte mapování "
@@ -439,7 +448,14 @@ void PriceListDialog::refresh() {
         problem = QStringLiteral("Název mapování nesmí být prázdný, obsahovat „=“, „[“ ani „]“ "
                                  "a začínat „;“.");
     }
+    const PriceListMapping m = mapping();
+    const bool mapped = std::any_of(m.fields.begin(), m.fields.end(), [](const FieldRule& r) {
+        return r.kind != FieldRule::Kind::None;
+    });
+    if (problem.isEmpty() && !mapped) {
+        problem = QStringLiteral("Vyberte, ze kterého sloupce se plní aspoň jeden řádek štítku.");
+    }
     preview->resizeRowsToContents();
-    status->setText(problem);
+    status->setText(problem.isEmpty() ? warning : problem);
     addButton->setEnabled(problem.isEmpty());
 }

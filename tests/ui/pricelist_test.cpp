@@ -155,6 +155,35 @@ TEST_P(PriceListWindow, ABadRowIsSaidInCzechAndAddsNothing) {
     EXPECT_TRUE(listOf(form.store()).empty());
 }
 
+// A supplier's usual header maps itself; a code the spreadsheet showed as "8,594E+12" is flagged
+// on its row; with no line mapped there is nothing to add.
+TEST(PriceListDialogGuess, AUsualHeaderMapsItselfAndAScientificCodeIsFlagged) {
+    TempProgramDir dir;
+    dir.write("cenik.csv", "EAN;Název;Cena;Množství;Jednotka;Počet\r\n"
+                           "8594001234567;Máslo;59,90;250;g;2\r\n"
+                           "8,594E+12;Chléb;34,90;1;kg;1\r\n");
+    PriceListDialog dialog({dir.file("cenik.csv"), QStringLiteral("*"), dir.file("dravelin.ini")});
+    ASSERT_EQ(dialog.preview->rowCount(), 2);
+    QStringList first;
+    for (int c = 1; c <= 8; ++c) {
+        first << dialog.preview->item(0, c)->text();
+    }
+    EXPECT_EQ(first, QStringList({"8594001234567", "*8594001234567*", "Máslo", "59,90 Kč",
+                                  "239,60 Kč/kg", "", "", "2"}));
+    EXPECT_TRUE(dialog.addButton->isEnabled());
+    EXPECT_EQ(dialog.status->text(),
+              "řádek 3: kód „8,594E+12“ je číslo ve vědeckém zápisu, číslice za ním se ztratily; "
+              "v tabulce nastavte sloupci formát text");
+    EXPECT_EQ(dialog.preview->item(1, 1)->toolTip(), dialog.status->text());
+
+    for (auto& f : dialog.fields) {
+        f.kind->setCurrentIndex(0);
+    }
+    EXPECT_FALSE(dialog.addButton->isEnabled());
+    EXPECT_EQ(dialog.status->text(),
+              "Vyberte, ze kterého sloupce se plní aspoň jeden řádek štítku.");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, PriceListWindow, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "server" : "seznam_db"; });
 
