@@ -9,17 +9,17 @@ namespace {
 enum Field { Kod, Nazev, Cena, Text1 };
 
 // Every name a usual price list gives the column, folded.
-const std::initializer_list<const char*> kCodeNames = {
-    "ean", "ean13", "ean-13", "ean 13", "ean8", "kod", "kod zbozi", "carovy kod", "code",
-    "barcode", "gtin", "plu"};
-const std::initializer_list<const char*> kNameNames = {
-    "nazev", "nazev zbozi", "zbozi", "popis", "name", "product", "product name", "description",
-    "item"};
+const std::initializer_list<const char*> kCodeNames = {"ean",  "ean13",   "ean-13",    "ean 13",
+                                                       "ean8", "kod",     "kod zbozi", "carovy kod",
+                                                       "code", "barcode", "gtin",      "plu"};
+const std::initializer_list<const char*> kNameNames = {"nazev",        "nazev zbozi", "zbozi",
+                                                       "popis",        "name",        "product",
+                                                       "product name", "description", "item"};
 const std::initializer_list<const char*> kPriceNames = {
     "cena", "cena s dph", "prodejni cena", "cena kc", "price", "unit price", "retail price"};
 const std::initializer_list<const char*> kQuantityNames = {
     "mnozstvi", "obsah", "hmotnost", "objem", "baleni", "quantity", "size", "net"};
-const std::initializer_list<const char*> kUnitNames = {"jednotka", "mj", "mer. jednotka",
+const std::initializer_list<const char*> kUnitNames = {"jednotka",       "mj",   "mer. jednotka",
                                                        "merna jednotka", "unit", "uom"};
 const std::initializer_list<const char*> kCopiesNames = {
     "kusu", "pocet", "pocet stitku", "pocet kusu", "ks", "kopie", "copies", "count", "labels"};

@@ -41,6 +41,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -64,8 +65,9 @@ QString fatalText(const QString& dir) {
 // The same fatal path for a server that cannot be reached, with the server's own message on
 // the line below.
 QString serverFatalText(const QString& server, const QString& message) {
-    return QStringLiteral("Není možné se připojit k databázi: ") + printlist::shownServer(server) +
-           QStringLiteral(". Program nemůže pokračovat a bude ukončen.\n") + message;
+    return QStringLiteral("Není možné se připojit k databázi na serveru „%1“, program proto nemůže "
+                          "pokračovat a bude ukončen.\n%2")
+        .arg(printlist::shownServer(server), message.trimmed());
 }
 
 // Designed widths of the grid's columns before start-up sets the stored ones; 0 = the grid's
@@ -646,7 +648,15 @@ void TForm1::ulozitbClick() {
 }
 
 void TForm1::nacistbClick() {
-    const auto chosen = chooseFile(prompts::FileRequest::Kind::Open, OpenDialog1);
+    // Until a file has been chosen, the ready designs beside the program are offered first.
+    FileDialogState offered = OpenDialog1;
+    if (offered.fileName.isEmpty() && offered.initialDir.isEmpty()) {
+        const QString designs = platform::programDirectory() + QStringLiteral("vzory");
+        if (QFileInfo(designs).isDir()) {
+            offered.initialDir = designs;
+        }
+    }
+    const auto chosen = chooseFile(prompts::FileRequest::Kind::Open, offered);
     if (!chosen) {
         return;
     }

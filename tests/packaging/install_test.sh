@@ -34,6 +34,10 @@ done
 check "seznam.db created beside the programs" test -s "$dir/seznam.db"
 check "barcode font beside the programs" test -s "$dir/fonts/LibreBarcode39-Regular.woff"
 check "its licence beside it" grep -q "SIL Open Font License" "$dir/fonts/LibreBarcode39-OFL.txt"
+for design in cenovka-3651 regalovy-stitek-70x37 adresa-70x37 mala-cenovka-38x21; do
+    check "ready design $design beside the programs" test -s "$dir/vzory/$design.nas"
+done
+check "sample price list beside them" test -s "$dir/vzory/ukazkovy-cenik.csv"
 check "dravelin --version through the command in bin" \
     test "$(env -u DISPLAY -u QT_QPA_PLATFORM "$PREFIX/bin/dravelin" --version)" = "dravelin $VERSION"
 check "dravelin-batch --version" \

@@ -140,8 +140,8 @@ TEST_F(SharedListTest, ServerThatCannotBeReachedIsFatalWithItsMessageBelow) {
     EXPECT_EQ(m.title, "Fatal error");
     const QStringList lines = m.text.split('\n');
     ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[0], "Není možné se připojit k databázi: host=/nonexistent-dravelin port=1 "
-                        "password=***. Program nemůže pokračovat a bude ukončen.");
+    EXPECT_EQ(lines[0], "Není možné se připojit k databázi na serveru „host=/nonexistent-dravelin "
+                        "port=1 password=***“, program proto nemůže pokračovat a bude ukončen.");
     EXPECT_TRUE(lines[1].contains("/nonexistent-dravelin")) << m.text.toStdString();
     EXPECT_FALSE(m.text.contains("tajne"));
     EXPECT_FALSE(dir.exists("seznam.db"));

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -434,6 +435,21 @@ TEST_F(TabsTest, ColourSwatchesTakeAConfirmedColourAndKeepTheirsOnCancel) {
     form->ulozitbClick();
     ASSERT_FALSE(prompts::fileRequests().empty());
     EXPECT_EQ(prompts::fileRequests().back().initialDir, dir.path());
+}
+
+// "načíst nastavení" opens on the ready designs beside the program until a file was chosen.
+TEST_F(TabsTest, LoadingSettingsStartsInTheReadyDesigns) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("vzory"));
+    prompts::setNextFileName(std::nullopt);
+    form->nacistbClick();
+    ASSERT_EQ(prompts::fileRequests().size(), 1u);
+    EXPECT_EQ(QDir::cleanPath(prompts::fileRequests().back().initialDir),
+              QDir::cleanPath(dir.path() + "/vzory"));
+    // The list files keep their own start.
+    prompts::setNextFileName(std::nullopt);
+    form->nacistseznambClick();
+    ASSERT_EQ(prompts::fileRequests().size(), 2u);
+    EXPECT_TRUE(prompts::fileRequests().back().initialDir.isEmpty());
 }
 
 TEST_F(TabsTest, FontDialogChangesOnlyWhatWasChosen) {
