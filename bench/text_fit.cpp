@@ -40,7 +40,7 @@ void runLayout(benchmark::State& state, settings::FitRule::Mode mode) {
             state.SkipWithError("the layout run did not finish");
             return;
         }
-        overflowing = result.overflows.size();
+        overflowing = result.flagged.size();
     }
     state.counters["labels_per_second"] =
         benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);

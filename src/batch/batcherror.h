@@ -6,7 +6,7 @@
 
 namespace batch {
 
-// FitFailure: the output was written, but --check-fit found text that does not fit.
+// FitFailure: the output was written, but --check-fit found labels with a problem.
 enum ExitCode { Success = 0, Failure = 1, UsageFailure = 2, FitFailure = 3 };
 
 class BatchError : public platform::Error {

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QPrinterInfo>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,20 +53,20 @@ struct Job : labelprint::JobWatcher {
     ProgressBar bar;
     long long labels = 0;
     int pages = 0;
-    // The labels of the finished run with text that does not fit: their number, and with
-    // --check-fit each of them.
-    int overflowCount = 0;
-    std::vector<labelprint::Overflow> overflows;
+    // The labels of the finished run with a problem of the label check: their number by kind,
+    // and with --check-fit each of them.
+    labelprint::ProblemTallies problems;
+    std::vector<labelprint::FlaggedLabel> flagged;
 
     explicit Job(Options o) : options(std::move(o)), bar(!options.quiet) {
         // A code that cannot be encoded is never printed: the run stops at its label.
         report.setStopAt(labelprint::problemBit(labelprint::LabelProblem::BadBarcode));
         // Only --check-fit names the rows: otherwise a long list would be held label by label.
-        report.setKeepOverflows(options.checkFit);
+        report.setKeepFlagged(options.checkFit);
     }
-    void takeOverflows(RunResult& result) {
-        overflowCount = result.problems[labelprint::LabelProblem::Overflow].labels;
-        overflows = std::move(result.overflows);
+    void takeFlagged(RunResult& result) {
+        problems = result.problems;
+        flagged = std::move(result.flagged);
     }
     Orientation orientation() const { return report.orientation(); }
 
@@ -182,7 +183,7 @@ void writePdf(Job& job) {
     }
     Job::stopIfInterrupted();
     out.commit();
-    job.takeOverflows(sent.run);
+    job.takeFlagged(sent.run);
     tell(job, QStringLiteral("%1 labels, %2 %3 -> %4")
                   .arg(sent.run.labels)
                   .arg(sent.sentPages)
@@ -213,7 +214,7 @@ void writeLpf(Job& job) {
         }
         Job::stopIfInterrupted();
         out.commit();
-        job.takeOverflows(result);
+        job.takeFlagged(result);
         tell(job, QStringLiteral("%1 labels, %2 %3 -> %4")
                       .arg(result.labels)
                       .arg(result.pages)
@@ -254,7 +255,7 @@ void printOnPrinter(Job& job) {
     if (sent.sentPages == 0) {
         throw noPageInRange(label, job.options, sent.run.pages);
     }
-    job.takeOverflows(sent.run);
+    job.takeFlagged(sent.run);
     tell(job, QStringLiteral("%1 labels, %2 %3 -> %4, job %5")
                   .arg(sent.run.labels)
                   .arg(sent.sentPages)
@@ -458,6 +459,12 @@ void runJob(Job& job) {
     } catch (const labelprint::RequestFault& f) {
         throw describe(f, o.usedText);
     }
+    // --check-fit checks every label; otherwise the settings decide, as in the window. Text
+    // that does not fit is always counted: nobody watches a preview of what the tool prints.
+    if (o.checkFit) {
+        job.report.setChecksLabels(true);
+    }
+    job.report.setCountsOverflow(true);
 
     switch (o.output) {
     case Options::Output::Pdf:
@@ -478,31 +485,57 @@ void fail(const QString& text) {
     std::fprintf(stderr, "dravelin-batch: %s\n", text.toLocal8Bit().constData());
 }
 
-// Text that does not fit never passes in silence: its count on standard error, and with
-// --check-fit each row and its slots on standard output and exit code 3.
-int reportOverflows(const Job& job) {
-    if (job.overflowCount == 0) {
+// Text that does not fit, and what the label check found when it ran, never pass in silence:
+// the count of each kind on standard error, and with --check-fit each row with its kind and
+// slots on standard output and exit code 3. Bad codes stopped the run before.
+int reportFlagged(const Job& job) {
+    using labelprint::LabelProblem;
+    static const std::array<QString, labelprint::kLabelProblemKinds> kWhat = [] {
+        std::array<QString, labelprint::kLabelProblemKinds> w;
+        w[size_t(LabelProblem::BadBarcode)] = QStringLiteral("a bad barcode");
+        w[size_t(LabelProblem::Overflow)] = QStringLiteral("text that does not fit");
+        w[size_t(LabelProblem::TextOverLine)] = QStringLiteral("wrapped text over another line");
+        w[size_t(LabelProblem::SymbolOutside)] =
+            QStringLiteral("a barcode past the label's or the paper's edge");
+        w[size_t(LabelProblem::SymbolOverLine)] = QStringLiteral("a barcode over another line");
+        w[size_t(LabelProblem::InkOverlap)] = QStringLiteral("lines whose ink overlaps");
+        return w;
+    }();
+    if (!job.problems.any()) {
         return Success;
     }
     if (job.options.checkFit) {
         QString list;
-        for (const labelprint::Overflow& o : job.overflows) {
-            QStringList names;
-            for (int s = 0; s < settings::SlotCount; ++s) {
-                if (o.slotBits & (1u << unsigned(s))) {
-                    names << settings::slotNames()[size_t(s)];
+        for (const labelprint::FlaggedLabel& f : job.flagged) {
+            for (int p = 0; p < labelprint::kLabelProblemKinds; ++p) {
+                if ((f.problems & labelprint::problemBit(LabelProblem(p))) == 0) {
+                    continue;
                 }
+                QStringList names;
+                for (int s = 0; s < settings::SlotCount; ++s) {
+                    if (f.slotsOf(LabelProblem(p)) & (1u << unsigned(s))) {
+                        names << settings::slotNames()[size_t(s)];
+                    }
+                }
+                list += QStringLiteral("row %1: %2: %3\n")
+                            .arg(f.label)
+                            .arg(labelprint::problemKindName(LabelProblem(p)),
+                                 names.join(QStringLiteral(", ")));
             }
-            list +=
-                QStringLiteral("row %1: %2\n").arg(o.label).arg(names.join(QStringLiteral(", ")));
         }
         std::fputs(list.toLocal8Bit().constData(), stdout);
     }
-    const int n = job.overflowCount;
-    fail(QStringLiteral("%1 %2 text that does not fit%3")
-             .arg(n)
-             .arg(n == 1 ? QStringLiteral("label has") : QStringLiteral("labels have"))
-             .arg(job.options.checkFit ? QString() : QStringLiteral(" (--check-fit lists them)")));
+    QStringList counts;
+    for (int p = 0; p < labelprint::kLabelProblemKinds; ++p) {
+        if (const int n = job.problems[LabelProblem(p)].labels) {
+            counts << QStringLiteral("%1 %2 %3")
+                          .arg(n)
+                          .arg(n == 1 ? QStringLiteral("label has") : QStringLiteral("labels have"),
+                               kWhat[size_t(p)]);
+        }
+    }
+    fail(counts.join(QStringLiteral(", ")) +
+         (job.options.checkFit ? QString() : QStringLiteral(" (--check-fit lists them)")));
     return job.options.checkFit ? FitFailure : Success;
 }
 
@@ -526,7 +559,7 @@ int runBatch(const QStringList& args) {
         interrupt::install();
         Job job(std::move(options));
         runJob(job);
-        return reportOverflows(job);
+        return reportFlagged(job);
     } catch (const Interrupted&) {
         fail(QStringLiteral("interrupted; nothing was written"));
         return interrupt::exitCode();

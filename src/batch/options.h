@@ -53,7 +53,7 @@ struct Options {
     QString usedText;
     // --fit SLOT=RULE: fit rules for this run, by slot (settings::Slot), over the settings'.
     std::vector<std::pair<int, settings::FitRule>> fits;
-    // --check-fit: list the rows whose text does not fit and end with FitFailure.
+    // --check-fit: list the rows of labels with a problem and end with FitFailure.
     bool checkFit = false;
     std::vector<BarcodeChoice> barcodes; // --barcode, once per slot
     bool outline = false;                // --outline: the alignment page instead of the list

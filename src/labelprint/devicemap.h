@@ -28,6 +28,9 @@ struct DeviceMap {
     int y(double tenthsMm) const {
         return limit(nearest((tenthsMm - originTop) * dpiY / kTenthsPerInch));
     }
+    // Device positions back to 0.1 mm from the paper's edge, unrounded.
+    double lengthX(int device) const { return device * kTenthsPerInch / dpiX + originLeft; }
+    double lengthY(int device) const { return device * kTenthsPerInch / dpiY + originTop; }
     static int limit(int device) { return std::clamp(device, -kDeviceLimit, kDeviceLimit); }
 };
 

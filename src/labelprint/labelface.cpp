@@ -9,6 +9,8 @@
 #include "printlist/rowcursor.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace labelprint {
 
@@ -24,7 +26,8 @@ constexpr std::array<Slot, settings::SlotCount> kDrawingOrder = {
 LabelFace::LabelFace(const LabelReport& report, PageSurface& surface,
                      const printlist::RowCursor& rows)
     : report_(report), surface_(surface), rows_(rows), width_(report.drawnWidth()),
-      height_(report.drawnHeight()), alwaysDrawn_(report.sheet() != nullptr) {
+      height_(report.drawnHeight()), alwaysDrawn_(report.sheet() != nullptr),
+      checks_(report.checksLabels()), countsOverflow_(report.countsOverflow()) {
     for (int s = 0; s < settings::SlotCount; ++s) {
         fields_[s] = rows.fieldIndex(settings::slotNames()[s]);
     }
@@ -32,7 +35,8 @@ LabelFace::LabelFace(const LabelReport& report, PageSurface& surface,
 
 LabelProblemSet LabelFace::draw(double x, double y, bool hasRow) {
     LabelProblemSet problems = 0;
-    overflowSlots_ = 0;
+    slots_.fill(0);
+    ink_.clear();
     if (!alwaysDrawn_ && report_.bandHeight() <= 0) {
         return problems;
     }
@@ -43,31 +47,57 @@ LabelProblemSet LabelFace::draw(double x, double y, bool hasRow) {
     const int bottom = map.y(y + height_);
     surface_.fillRect(QRect(left, top, right - left, bottom - top),
                       platform::toQColor(report_.background()));
+    const auto found = [&](LabelProblem p, Slot slot, const QString& reason) {
+        if ((problems & problemBit(p)) == 0) {
+            notes_[size_t(p)] = {int(slot), reason};
+        }
+        problems |= problemBit(p);
+        slots_[size_t(p)] |= 1u << unsigned(slot);
+    };
     for (Slot slot : kDrawingOrder) {
         const LineSlot& line = report_.line(slot);
         if (!line.on) {
             continue;
         }
         if (line.barcode.kind == settings::BarcodeKind::Text) {
-            if (drawLine(slot, x, y, hasRow)) {
-                if (overflowSlots_ == 0) {
-                    notes_[size_t(LabelProblem::Overflow)] = {int(slot), QString()};
-                }
-                overflowSlots_ |= 1u << unsigned(slot);
-                problems |= problemBit(LabelProblem::Overflow);
+            if (drawLine(slot, x, y, hasRow) && countsOverflow_) {
+                found(LabelProblem::Overflow, slot, QString());
             }
         } else if (hasRow && !drawSymbol(slot, x, y)) {
             // A blank label (an empty list) has no code to get wrong.
-            if ((problems & problemBit(LabelProblem::BadBarcode)) == 0) {
-                notes_[size_t(LabelProblem::BadBarcode)] = {int(slot),
-                                                            encoded_[slot].result.reason};
+            found(LabelProblem::BadBarcode, slot, encoded_[slot].result.reason);
+        }
+    }
+    if (checks_) {
+        const LabelCheck check =
+            checkLabel(QRectF(x, y, width_, height_),
+                       QRectF(0, 0, surface_.paperWidth(), surface_.paperLength()), ink_,
+                       kTenthsPerInch / std::min(surface_.dpiX(), surface_.dpiY()));
+        for (int p = 0; p < kLabelProblemKinds; ++p) {
+            const unsigned bits = check.slotBits[size_t(p)];
+            if ((check.problems & problemBit(LabelProblem(p))) != 0) {
+                if ((problems & problemBit(LabelProblem(p))) == 0) {
+                    notes_[size_t(p)] = {std::countr_zero(bits), QString()};
+                }
+                problems |= problemBit(LabelProblem(p));
+                slots_[size_t(p)] |= bits;
             }
-            problems |= problemBit(LabelProblem::BadBarcode);
         }
     }
     // The frame reaches 0.1 mm below the label, so it meets the next label's top bar.
     drawFrame(left, top, right, map.y(y + height_ + 1));
     return problems;
+}
+
+QRectF LabelFace::textInk(Slot slot, const QString& text, int size, double anchorX, double top) {
+    const FitFont& metrics = fitFont(slot);
+    const QRectF ink = metrics.ink(text, size);
+    if (ink.isEmpty()) {
+        return {};
+    }
+    const bool centred = report_.line(slot).centred;
+    const double left = centred ? anchorX - metrics.width(text, size) / 2 : anchorX;
+    return ink.translated(left, top);
 }
 
 bool LabelFace::drawSymbol(Slot slot, double x, double y) {
@@ -90,8 +120,31 @@ bool LabelFace::drawSymbol(Slot slot, double x, double y) {
         }
         return false;
     }
-    drawBarcode(surface_, *encoded.result.symbol, line.barcode, at, anchor, line.font,
-                platform::toQColor(line.font.colour));
+    const BarcodeSymbol& symbol = *encoded.result.symbol;
+    const QRect area = drawBarcode(surface_, symbol, line.barcode, at, anchor, line.font,
+                                   platform::toQColor(line.font.colour));
+    if (checks_) {
+        // Bars and quiet zones as drawn, and the digits below them.
+        InkLine drawn;
+        drawn.slot = int(slot);
+        drawn.symbol = true;
+        drawn.box = QRectF(map.lengthX(area.left()), map.lengthY(area.top()),
+                           deviceToLength(area.width(), surface_.dpiX()),
+                           deviceToLength(area.height(), surface_.dpiY()));
+        const BarcodePlacement placed = placeBarcode(symbol, line.barcode, surface_, at, anchor);
+        const int size = std::max(1, line.font.pointSize()) * 10;
+        const FitFont& metrics = fitFont(slot);
+        const int dots = moduleDots(line.barcode.moduleWidth, surface_.dpiX());
+        for (const BarcodeSymbol::Text& t : symbol.texts) {
+            const double centre = map.lengthX(area.left() + int(std::lround(t.centreX * dots)));
+            const QRectF digits = metrics.ink(t.text, size);
+            if (!digits.isEmpty()) {
+                drawn.box |= digits.translated(centre - metrics.width(t.text, size) / 2,
+                                               map.lengthY(placed.textTop));
+            }
+        }
+        ink_.push_back(std::move(drawn));
+    }
     return true;
 }
 
@@ -145,17 +198,19 @@ const FitFont& LabelFace::fitFont(Slot slot) {
 bool LabelFace::drawLine(Slot slot, double x, double y, bool hasRow) {
     const LineSlot& line = report_.line(slot);
     const QString text = hasRow ? rows_.field(fields_[slot]) : QString();
+    if (text.isEmpty()) {
+        // Nothing to draw; the font is selected all the same, as it always was.
+        surface_.selectFont(line.font);
+        return false;
+    }
     // The fit is decided alike for every surface; with the rule off it only tells whether the
     // line fits, and the line is drawn as it always was.
-    TextFit fit;
-    if (!text.isEmpty()) {
-        const FitBox box{width_,    height_,  line.centred,
-                         line.left, line.top, deviceToLength(line.height, platform::designDpi())};
-        fit = fitText(text, line.font, fitFont(slot), line.fit, box);
-        if (line.fit.mode != settings::FitRule::Mode::Off) {
-            drawFitted(line, fit, x, y);
-            return fit.overflow;
-        }
+    const FitBox box{width_,    height_,  line.centred,
+                     line.left, line.top, deviceToLength(line.height, platform::designDpi())};
+    const TextFit fit = fitText(text, line.font, fitFont(slot), line.fit, box);
+    if (line.fit.mode != settings::FitRule::Mode::Off) {
+        drawFitted(slot, fit, x, y);
+        return fit.overflow;
     }
     surface_.selectFont(line.font);
     const double lineHeight =
@@ -166,6 +221,8 @@ bool LabelFace::drawLine(Slot slot, double x, double y, bool hasRow) {
     const TextAnchor anchor = line.centred ? TextAnchor::TopCentre : TextAnchor::TopLeft;
     const DeviceMap map = DeviceMap::of(surface_);
     const QColor colour = platform::toQColor(line.font.colour);
+    InkLine drawn;
+    drawn.slot = int(slot);
     const auto drawAt = [&](int i, const QString& part) {
         // A line is drawn only when its whole cell fits the slot height plus 0.1 mm.
         if (y0 + (i + 1) * lineHeight > y0 + slotHeight + 1) {
@@ -175,34 +232,53 @@ bool LabelFace::drawLine(Slot slot, double x, double y, bool hasRow) {
             surface_.drawText(QPoint(map.x(anchorX), map.y(y0 + i * lineHeight)), anchor, part,
                               colour);
         }
+        if (checks_) {
+            drawn.lines.push_back(
+                part.isEmpty() ? QRectF()
+                               : textInk(slot, part, fit.size, anchorX, y0 + i * lineHeight));
+        }
         return true;
     };
     // Most fields are one line: no list of lines to build for them.
     if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
         drawAt(0, text);
-        return fit.overflow;
-    }
-    const QStringList lines = textLines(text);
-    for (int i = 0; i < lines.size(); ++i) {
-        if (!drawAt(i, lines[i])) {
-            break;
+    } else {
+        const QStringList lines = textLines(text);
+        for (int i = 0; i < lines.size(); ++i) {
+            if (!drawAt(i, lines[i])) {
+                break;
+            }
         }
+    }
+    if (checks_) {
+        ink_.push_back(std::move(drawn));
     }
     return fit.overflow;
 }
 
-void LabelFace::drawFitted(const LineSlot& line, const TextFit& fit, double x, double y) {
+void LabelFace::drawFitted(Slot slot, const TextFit& fit, double x, double y) {
+    const LineSlot& line = report_.line(slot);
     surface_.selectFontAt(line.font, fit.size);
     const DeviceMap map = DeviceMap::of(surface_);
     const double anchorX = line.centred ? x + width_ / 2 : x + line.left;
     const TextAnchor anchor = line.centred ? TextAnchor::TopCentre : TextAnchor::TopLeft;
     const QColor colour = platform::toQColor(line.font.colour);
+    InkLine drawn;
+    drawn.slot = int(slot);
     // Line tops follow the reference cell, so every surface breaks and spaces the lines alike.
     for (int i = 0; i < fit.lines.size(); ++i) {
+        const double top = y + line.top + i * fit.lineHeight;
         if (!fit.lines[i].isEmpty()) {
-            surface_.drawText(QPoint(map.x(anchorX), map.y(y + line.top + i * fit.lineHeight)),
-                              anchor, fit.lines[i], colour);
+            surface_.drawText(QPoint(map.x(anchorX), map.y(top)), anchor, fit.lines[i], colour);
         }
+        if (checks_) {
+            drawn.lines.push_back(fit.lines[i].isEmpty()
+                                      ? QRectF()
+                                      : textInk(slot, fit.lines[i], fit.size, anchorX, top));
+        }
+    }
+    if (checks_) {
+        ink_.push_back(std::move(drawn));
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "labelprint/barcode.h"
+#include "labelprint/labelcheck.h"
 #include "labelprint/labelproblem.h"
 #include "labelprint/lineslot.h"
 #include "labelprint/textfit.h"
@@ -26,22 +27,26 @@ class LabelFace {
     LabelFace(const LabelReport& report, PageSurface& surface, const printlist::RowCursor& rows);
 
     // (x, y): the label's top-left corner in 0.1 mm from the paper's edge. Without a row every
-    // line is empty. Returns the label's problems; note() tells about each.
+    // line is empty. Returns the label's problems; note() tells about each. Only a report that
+    // checks its labels gets the problems of the label check, and text that does not fit only
+    // one that counts it; a code that cannot be encoded is always one.
     LabelProblemSet draw(double x, double y, bool hasRow);
     // The first slot's note of a problem the last draw() returned.
     const ProblemNote& note(LabelProblem problem) const { return notes_[size_t(problem)]; }
-    // The slots whose text did not fit on the label draw() drew last (past the label's edge,
-    // cut off by its slot or the label's height, or wrapped past its lines), one bit per slot.
-    unsigned overflowSlots() const { return overflowSlots_; }
+    // The slots of a problem of the label draw() drew last, one bit per slot.
+    unsigned slotsOf(LabelProblem problem) const { return slots_[size_t(problem)]; }
 
   private:
     // True when the line's text does not fit.
     bool drawLine(settings::Slot slot, double x, double y, bool hasRow);
-    void drawFitted(const LineSlot& line, const TextFit& fit, double x, double y);
+    void drawFitted(settings::Slot slot, const TextFit& fit, double x, double y);
     const FitFont& fitFont(settings::Slot slot);
     // A barcode slot: its symbol, or on a surface that marks problems a marker in its place.
     // False when the data cannot be encoded.
     bool drawSymbol(settings::Slot slot, double x, double y);
+    // For the check: the ink of a text line drawn at `size` with its cell's top at `top` and
+    // its anchor at `anchorX`.
+    QRectF textInk(settings::Slot slot, const QString& text, int size, double anchorX, double top);
     void drawBadCodeMarker(settings::Slot slot, QPoint at, TextAnchor anchor);
     void drawFrame(int left, int top, int right, int bottom);
 
@@ -53,9 +58,13 @@ class LabelFace {
     double width_ = 0;
     double height_ = 0;
     bool alwaysDrawn_ = false;
+    bool checks_ = false;
+    bool countsOverflow_ = false;
     // Reference metrics of each slot's font, made when the slot first has text.
     std::array<std::unique_ptr<FitFont>, settings::SlotCount> fitFonts_;
-    unsigned overflowSlots_ = 0;
+    std::array<unsigned, kLabelProblemKinds> slots_{};
+    // The visible lines of the label being drawn, for the check.
+    std::vector<InkLine> ink_;
     // The last data each barcode slot encoded and what came of it: runs of equal codes (copies
     // of one label) are encoded once.
     struct Encoded {

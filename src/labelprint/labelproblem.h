@@ -11,6 +11,11 @@ namespace labelprint {
 enum class LabelProblem {
     BadBarcode, // a barcode slot's data cannot be encoded; the symbol is left out
     Overflow,   // a line's text does not fit: past the label's edge, cut off, or past its lines
+    // The following come from the label check, which looks at the ink as drawn.
+    TextOverLine,   // a further line of a wrapped or multi-line text lies on another line's ink
+    SymbolOutside,  // a symbol with its quiet zones reaches past the label or the paper
+    SymbolOverLine, // a symbol with its quiet zones lies on another line's ink
+    InkOverlap,     // the ink of two lines overlaps
     Count
 };
 
@@ -21,6 +26,14 @@ using LabelProblemSet = unsigned;
 constexpr LabelProblemSet problemBit(LabelProblem p) {
     return 1u << unsigned(p);
 }
+
+// The kind's name in the batch tool's list: "overflow", "text-over-line", ...
+QString problemKindName(LabelProblem p);
+// "1 štítek", "3 štítky", "5 štítků".
+QString czechLabelCount(int labels);
+// What the preview's status and the print question say of `labels` labels with the problem:
+// "2 štítky mají text, který se nevejde".
+QString czechProblemSentence(LabelProblem p, int labels);
 
 // One problem as a label's face found it.
 struct ProblemNote {

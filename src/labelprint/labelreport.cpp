@@ -55,7 +55,21 @@ void LabelReport::takeSettings(const settings::LayoutSettings& layout) {
         lines_[s].barcode = layout.lines[s].barcode;
     }
     specznak_ = layout.specznak;
+    checkAsked_ = layout.checkLabels;
     setSheet(layout.sheet);
+}
+
+bool LabelReport::checksLabels() const {
+    if (checkAsked_) {
+        return true;
+    }
+    for (const LineSlot& line : lines_) {
+        if (line.barcode.kind != settings::BarcodeKind::Text ||
+            line.fit.mode != settings::FitRule::Mode::Off) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void LabelReport::setOrientation(Orientation orientation) {

@@ -3,9 +3,9 @@
 // print list out onto a page surface.
 #pragma once
 
+#include "labelprint/flaggedlabel.h"
 #include "labelprint/labelproblem.h"
 #include "labelprint/lineslot.h"
-#include "labelprint/overflow.h"
 #include "labelprint/printsettings.h"
 #include "settings/layoutsettings.h"
 
@@ -37,9 +37,9 @@ struct RunResult {
     int labels = 0;
     // Labels laid out with a problem, by kind.
     ProblemTallies problems{};
-    // The labels laid out so far with text that does not fit, in run order; empty when the
-    // report keeps no overflows (their number is in `problems`).
-    std::vector<Overflow> overflows;
+    // The labels laid out so far with a problem, in run order; empty when the report keeps
+    // none (their numbers are in `problems`).
+    std::vector<FlaggedLabel> flagged;
 };
 
 class LabelReport {
@@ -136,10 +136,20 @@ class LabelReport {
     // cancelRun(), and the result's tally names that label. None by default.
     LabelProblemSet stopAt() const { return stopAt_; }
     void setStopAt(LabelProblemSet problems) { stopAt_ = problems; }
-    // Whether a run lists each label whose text does not fit (the preview outlines them); a
-    // caller that needs only their number turns it off, so a long run does not grow with them.
-    bool keepsOverflows() const { return keepOverflows_; }
-    void setKeepOverflows(bool keep) { keepOverflows_ = keep; }
+    // Whether a run lists each label with a problem (the preview outlines them); a caller that
+    // needs only their number turns it off, so a long run does not grow with them.
+    bool keepsFlagged() const { return keepFlagged_; }
+    void setKeepFlagged(bool keep) { keepFlagged_ = keep; }
+    // Whether the labels are checked: text that does not fit, lines over each other, symbols
+    // past the label. On once a slot is a barcode or fits its text, or the check is asked for
+    // ("kontrola štítků"); a report that checks nothing draws and counts nothing more than the
+    // label face always did.
+    bool checksLabels() const;
+    void setChecksLabels(bool on) { checkAsked_ = on; }
+    // Counts text that does not fit even when the labels are not checked, for a front end that
+    // always tells of it (the batch tool).
+    bool countsOverflow() const { return countOverflow_ || checksLabels(); }
+    void setCountsOverflow(bool on) { countOverflow_ = on; }
 
     // Called by the layout run: margins that leave no room on the page become 0.
     void resetMarginsWithoutRoom();
@@ -169,7 +179,9 @@ class LabelReport {
     settings::UsedPositions used_;
     QString specznak_ = QStringLiteral("*");
     LabelProblemSet stopAt_ = 0;
-    bool keepOverflows_ = true;
+    bool keepFlagged_ = true;
+    bool checkAsked_ = false;
+    bool countOverflow_ = false;
 
     PageSurface* surface_ = nullptr;
     bool cancelledMark_ = false;

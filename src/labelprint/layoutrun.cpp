@@ -58,10 +58,16 @@ RunResult LayoutRun::exec() {
             }
         }
         ++result.labels;
-        if (at && (found & problemBit(LabelProblem::Overflow)) != 0 && report_.keepsOverflows()) {
-            result.overflows.push_back(
-                {result.labels, face.overflowSlots(), pages_,
-                 QRectF(*at, QSizeF(report_.drawnWidth(), report_.drawnHeight()))});
+        if (at && found != 0 && report_.keepsFlagged()) {
+            FlaggedLabel flagged{result.labels,
+                                 pages_,
+                                 QRectF(*at, QSizeF(report_.drawnWidth(), report_.drawnHeight())),
+                                 found,
+                                 {}};
+            for (int p = 0; p < kLabelProblemKinds; ++p) {
+                flagged.slotBits[size_t(p)] = face.slotsOf(LabelProblem(p));
+            }
+            result.flagged.push_back(flagged);
         }
         if (found != 0) {
             for (int p = 0; p < kLabelProblemKinds; ++p) {

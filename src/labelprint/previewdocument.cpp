@@ -41,7 +41,7 @@ void PreviewDocument::resetForLoad() {
     // The page the run has in hand belongs to the pages given up, not to the file loaded.
     recorder_ = nullptr;
     releaseStore();
-    overflows_.clear();
+    flagged_.clear();
     problems_ = {};
     pageCount_ = 0;
     availablePages_ = 0;
@@ -66,7 +66,7 @@ void PreviewDocument::beginRecording(PageSurface& recorder) {
     progress_ = 0;
     loaded_ = false;
     shortfall_.clear();
-    overflows_.clear();
+    flagged_.clear();
     store_ = pagesFd_ < 0 ? std::make_unique<PageStore>() : PageStore::writingTo(pagesFd_);
 }
 
@@ -133,9 +133,9 @@ void PreviewDocument::forgetRecorder(const PageSurface& recorder) {
     }
 }
 
-std::vector<QRectF> PreviewDocument::overflowMarks(int page) const {
+std::vector<QRectF> PreviewDocument::problemMarks(int page) const {
     std::vector<QRectF> marks;
-    for (const Overflow& o : overflows_) {
+    for (const FlaggedLabel& o : flagged_) {
         if (o.page == page) {
             marks.emplace_back(o.rect.x() / paperWidth_, o.rect.y() / paperLength_,
                                o.rect.width() / paperWidth_, o.rect.height() / paperLength_);

@@ -3,8 +3,8 @@
 // why pages are missing) and the paper they were drawn for. One window at a time watches it.
 #pragma once
 
+#include "labelprint/flaggedlabel.h"
 #include "labelprint/labelproblem.h"
-#include "labelprint/overflow.h"
 #include "labelprint/pagestore.h"
 #include "labelprint/papertable.h"
 
@@ -68,12 +68,11 @@ class PreviewDocument {
     bool marksProblems() const { return marksProblems_; }
     void setMarksProblems(bool marks) { marksProblems_ = marks; }
 
-    // The labels of the run whose text does not fit, for the preview's marks and the print
-    // command; loaded pages have none.
-    const std::vector<Overflow>& overflows() const { return overflows_; }
-    void setOverflows(std::vector<Overflow> overflows) { overflows_ = std::move(overflows); }
-    // The overflowing labels of page n as shares (0 to 1) of the paper's width and length.
-    std::vector<QRectF> overflowMarks(int page) const;
+    // The labels of the run with a problem, for the preview's marks; loaded pages have none.
+    const std::vector<FlaggedLabel>& flagged() const { return flagged_; }
+    void setFlagged(std::vector<FlaggedLabel> flagged) { flagged_ = std::move(flagged); }
+    // The flagged labels of page n as shares (0 to 1) of the paper's width and length.
+    std::vector<QRectF> problemMarks(int page) const;
 
     // Notifications go to one observer at a time; nullptr detaches it.
     void attach(PreviewDocumentObserver* observer) { observer_ = observer; }
@@ -121,7 +120,7 @@ class PreviewDocument {
     int progress_ = 0;
     bool loaded_ = false;
     QString shortfall_;
-    std::vector<Overflow> overflows_;
+    std::vector<FlaggedLabel> flagged_;
     ProblemTallies problems_;
     bool marksProblems_ = true;
     PreviewDocumentObserver* observer_ = nullptr;

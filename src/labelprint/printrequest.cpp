@@ -6,6 +6,7 @@
 #include "settings/barcodestore.h"
 #include "settings/fitstore.h"
 #include "settings/fontfile.h"
+#include "settings/labelcheckstore.h"
 #include "settings/settingsfile.h"
 
 #include <QDir>
@@ -60,6 +61,7 @@ settings::LayoutSettings readLayoutSettings(const platform::Profile& ini,
     layout.sheet = settings::readArch(ini, layout.sheet);
     settings::putFitRules(layout, settings::readFitRules(ini));
     settings::readBarcodes(ini, layout);
+    layout.checkLabels = settings::readLabelCheck(ini);
     return layout;
 }
 

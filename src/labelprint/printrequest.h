@@ -75,7 +75,8 @@ class RequestFault : public platform::Error {
     int perPage_ = 0;
 };
 
-// dravelin.ini's layout settings (sections setup and arch) over `base`.
+// dravelin.ini's layout settings (sections setup, arch, carovekody, prizpusobeni and kontrola)
+// over `base`.
 settings::LayoutSettings readLayoutSettings(const platform::Profile& ini,
                                             const settings::LayoutSettings& base);
 // The font file of the folder `dir` (ending in a separator or not), when there is one, onto the

@@ -148,13 +148,45 @@ double FitFont::referenceWidth(const QString& text) const {
         if (u >= advances_.size() || c.isSurrogate()) {
             return metrics_.horizontalAdvance(text);
         }
-        double& a = advances_[u];
-        if (a < 0) {
-            a = metrics_.horizontalAdvance(c);
-        }
-        sum += a;
+        sum += advance(u);
     }
     return sum;
+}
+
+double FitFont::advance(char16_t u) const {
+    double& a = advances_[u];
+    if (a < 0) {
+        a = metrics_.horizontalAdvance(QChar(u));
+    }
+    return a;
+}
+
+QRectF FitFont::ink(const QString& text, int size) const {
+    // The glyphs' boxes side by side at their advances, as the width is measured; text beyond
+    // the table is measured whole.
+    QRectF box;
+    double pen = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= advances_.size() || c.isSurrogate()) {
+            box = metrics_.tightBoundingRect(text);
+            break;
+        }
+        if (!glyphKnown_[u]) {
+            glyphs_[u] = metrics_.boundingRect(c);
+            glyphKnown_[u] = true;
+        }
+        if (!glyphs_[u].isEmpty()) {
+            box |= glyphs_[u].translated(pen, 0);
+        }
+        pen += advance(u);
+    }
+    if (box.isEmpty()) {
+        return {};
+    }
+    const double k = scale(size);
+    box.translate(0, metrics_.ascent());
+    return QRectF(box.x() * k, box.y() * k, box.width() * k, box.height() * k);
 }
 
 double FitFont::width(const QString& text, int size) const {

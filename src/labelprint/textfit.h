@@ -8,6 +8,7 @@
 #include "settings/slotoptions.h"
 
 #include <QFontMetricsF>
+#include <QRectF>
 #include <QStringList>
 #include <array>
 
@@ -26,11 +27,19 @@ class FitFont {
     double referenceWidth(const QString& text) const;
     // 0.1 mm per reference unit at `size`.
     static double scale(int size);
+    // The glyph bounds of `text` drawn at `size` (0.1 pt), in 0.1 mm from the top-left corner of
+    // its text cell: where its ink lies, not its cell. Empty for text without ink.
+    QRectF ink(const QString& text, int size) const;
 
   private:
+    double advance(char16_t c) const;
+
     QFontMetricsF metrics_;
     // Advances of the characters of Latin scripts, measured once each; -1: not yet.
     mutable std::array<double, 0x250> advances_;
+    // Their glyph bounds from the pen on the baseline, measured once each.
+    mutable std::array<QRectF, 0x250> glyphs_;
+    mutable std::array<bool, 0x250> glyphKnown_{};
 };
 
 // Where a slot's text may go on its label, all in 0.1 mm from the label's top-left corner.

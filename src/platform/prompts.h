@@ -20,6 +20,9 @@ struct Message {
     QString text;
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
+    // The button Enter presses in a Yes/No box: No where yes would print what the user may
+    // not want.
+    Answer defaultAnswer = Answer::Yes;
 };
 
 struct FileRequest {

@@ -62,6 +62,10 @@ struct LayoutSettings {
     // The sheet description in 0.1 mm, kept in section arch and in the snapshot's trailer; off
     // unless the user turns it on.
     Sheet sheet;
+    // "kontrola štítků": check every label for lines over each other and text or symbols past
+    // its edges even with no barcode and no fit rule. Kept in section kontrola of dravelin.ini
+    // once changed; not in snapshots, as it changes nothing printed.
+    bool checkLabels = false;
 
     static std::array<SlotSettings, SlotCount> defaultSlots();
     bool operator==(const LayoutSettings&) const = default;

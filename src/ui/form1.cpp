@@ -17,6 +17,7 @@
 #include "settings/barcodestore.h"
 #include "settings/fitstore.h"
 #include "settings/fontfile.h"
+#include "settings/labelcheckstore.h"
 #include "settings/sheetstore.h"
 #include "ui/archtab.h"
 #include "ui/colourswatch.h"
@@ -362,6 +363,7 @@ void TForm1::shutdown() {
     settings::writeBarcodes(ini, layout);
     settings::writePrinterOffsets(ini, archts->offsets());
     settings::writeFitRules(ini, settings::fitRulesOf(layout));
+    settings::writeLabelCheck(ini, layout.checkLabels);
     ini.save();
     settings::writeFontFile(dir + QString::fromLatin1(settings::kFontFileName),
                             settings::slotFonts(layout));

@@ -211,6 +211,14 @@ SlotTab::SlotTab(ResolutionReader resolution, QWidget* parent)
     red.setColor(QPalette::WindowText, QColor(192, 0, 0));
     warningLabel->setPalette(red);
 
+    kontrolachb = new QCheckBox(QStringLiteral("kontrola štítků"), this);
+    kontrolachb->setObjectName(QStringLiteral("kontrolachb"));
+    kontrolachb->setGeometry(10, 355, 400, 20);
+    kontrolachb->setToolTip(
+        QStringLiteral("Náhled orámuje štítky, jejichž text se nevejde nebo jejichž řádky se "
+                       "překrývají, a tisk se na ně nejprve zeptá. S čárovým kódem nebo "
+                       "přizpůsobením řádku se štítky kontrolují vždy."));
+
     putSlots(settings::LayoutSettings{});
 }
 
@@ -238,6 +246,7 @@ void SlotTab::takeSlots(settings::LayoutSettings& layout) const {
         layout.lines[size_t(s)].barcode = optionsOf(s);
         layout.lines[size_t(s)].fit = fitOf(s);
     }
+    layout.checkLabels = kontrolachb->isChecked();
 }
 
 void SlotTab::putSlots(const settings::LayoutSettings& layout) {
@@ -255,6 +264,7 @@ void SlotTab::putSlots(const settings::LayoutSettings& layout) {
         linesSpin[size_t(s)]->setValue(line.fit.lines);
         fonts_[size_t(s)] = line.font;
     }
+    kontrolachb->setChecked(layout.checkLabels);
     filling_ = false;
     refresh();
 }

@@ -1,9 +1,10 @@
 // The tab "řádky": how each line slot is drawn. One row per slot with a column per field (the
 // barcode kind, module width X, bar height and the digits switch; then how a text line that is
 // too wide is fitted: the rule, the smallest size shrinking may reach and the most lines
-// wrapping may take), a sample of the selected slot drawn to scale, and a warning when an EAN
-// module comes out of what till scanners read at the printer's resolution. It holds its values; the
-// main window reads them at the print command and at shutdown.
+// wrapping may take), a sample of the selected slot drawn to scale, a warning when an EAN
+// module comes out of what till scanners read at the printer's resolution, and the switch
+// "kontrola štítků". It holds its values; the main window reads them at the print command and
+// at shutdown.
 #pragma once
 
 #include "settings/layoutsettings.h"
@@ -56,6 +57,8 @@ class SlotTab : public QWidget {
     QLabel* sampleCaption;
     BarcodeSample* sample;
     QLabel* warningLabel;
+    // "kontrola štítků": the preview checks the labels even with no barcode and no fit rule.
+    QCheckBox* kontrolachb;
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -29,12 +29,14 @@ const QStringList kNames = {
 };
 
 // Three columns of 37 mm labels; the name line 12 pt bold, text1 in 8 pt below it; the long
-// names in both, wider than the label.
-void setUpProgram(const TempProgramDir& program, const QByteArray& extraIni = {}) {
+// names in both, wider than the label. The code lines 4 mm apart, or with `kodTop` 3 only 2 mm,
+// so that their digits print on each other.
+void setUpProgram(const TempProgramDir& program, const QByteArray& extraIni = {}, int kodTop = 5) {
     program.write("dravelin.ini",
                   "[setup]\r\nvlevo=10\r\nnahore=10\r\nsloupce=3\r\nvyskabunky=37\r\n"
-                  "kodtop=3\r\nnazevtop=9\r\ncenatop=30\r\ntext1top=16\r\ntext1chb=1\r\n" +
-                      extraIni);
+                  "kodtop=" +
+                      QByteArray::number(kodTop) +
+                      "\r\nnazevtop=9\r\ncenatop=30\r\ntext1top=16\r\ntext1chb=1\r\n" + extraIni);
     settings::SlotFonts fonts;
     fonts[settings::Nazev].height = -16;
     fonts[settings::Nazev].style = settings::Bold;
@@ -158,12 +160,14 @@ TEST(FitBatch, CheckFitListsTheRowsAfterWritingTheOutput) {
         int exitCode;
         QString out;
         QString err;
+        int kodTop = 5;
     };
     const Case cases[] = {
         {"rules off, checked",
          {"--check-fit"},
          3,
-         "row 1: nazev, text1\nrow 2: nazev, text1\nrow 4: nazev, text1\n",
+         "row 1: overflow: nazev, text1\nrow 2: overflow: nazev, text1\n"
+         "row 4: overflow: nazev, text1\n",
          "dravelin-batch: 3 labels have text that does not fit\n"},
         {"rules off, not checked",
          {},
@@ -173,15 +177,35 @@ TEST(FitBatch, CheckFitListsTheRowsAfterWritingTheOutput) {
         {"name shrunk, text1 still too long",
          {"--check-fit", "--fit", "nazev=shrink,min=5"},
          3,
-         "row 1: text1\nrow 2: text1\nrow 4: text1\n",
+         "row 1: overflow: text1\nrow 2: overflow: text1\nrow 4: overflow: text1\n",
          "dravelin-batch: 3 labels have text that does not fit\n"},
         {"everything fitted",
          {"--check-fit", "--fit=nazev=shrink,min=5", "--fit", "text1=wrap"},
          0,
          "",
          ""},
+        {"fitted, but the code lines print on each other",
+         {"--check-fit", "--fit=nazev=shrink,min=5", "--fit", "text1=wrap"},
+         3,
+         "row 1: ink-overlap: kods, kod\nrow 2: ink-overlap: kods, kod\n"
+         "row 3: ink-overlap: kods, kod\nrow 4: ink-overlap: kods, kod\n",
+         "dravelin-batch: 4 labels have lines whose ink overlaps\n",
+         3},
+        {"the same unchecked: only a fit rule turns the check on",
+         {"--fit=nazev=shrink,min=5", "--fit", "text1=wrap"},
+         0,
+         "",
+         "dravelin-batch: 4 labels have lines whose ink overlaps (--check-fit lists them)\n",
+         3},
+        {"no rule, unchecked: only text that does not fit is told",
+         {},
+         0,
+         "",
+         "dravelin-batch: 3 labels have text that does not fit (--check-fit lists them)\n",
+         3},
     };
     for (const Case& c : cases) {
+        setUpProgram(program, {}, c.kodTop);
         QFile::remove(pdf);
         const Outcome o = runBatch(QStringList{"--list", program.file("list.csv"), "--settings",
                                                program.path(), "--pdf", pdf} +

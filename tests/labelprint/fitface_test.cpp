@@ -52,7 +52,7 @@ TEST(FitFace, FittedLinesAtTheChosenSizeAndReferenceSpacing) {
         RecordingSurface surface(254); // one device unit is 0.1 mm
         printlist::RowSet rows = names({kLong});
         const RunResult run = report.run(rows, surface);
-        EXPECT_TRUE(run.overflows.empty());
+        EXPECT_TRUE(run.flagged.empty());
 
         const auto fonts = surface.ofKind(SurfaceCall::SelectFont);
         const auto texts = surface.ofKind(SurfaceCall::DrawText);
@@ -81,10 +81,13 @@ TEST(FitFace, FittedLinesAtTheChosenSizeAndReferenceSpacing) {
     }
 }
 
-TEST(FitFace, RunCountsTheLabelsThatDoNotFitWithEveryRuleOff) {
+// With every rule off the labels are counted once the check is on, and drawn as ever; without
+// the check nothing is counted at all.
+TEST(FitFace, RunCountsTheLabelsThatDoNotFitWithEveryRuleOffOnceChecked) {
     settings::LayoutSettings s = nameOnly(Mode::Off);
     s.lines[Slot::Cena].on = true;
     s.lines[Slot::Cena].top = 30;
+    s.checkLabels = true;
     LabelReport report;
     report.takeSettings(s);
     RecordingSurface surface(254);
@@ -101,10 +104,14 @@ TEST(FitFace, RunCountsTheLabelsThatDoNotFitWithEveryRuleOff) {
     const unsigned cena = 1u << unsigned(Slot::Cena);
     // Down the first column of page 1: labels 37 mm high from the 10 mm margin.
     const double w = report.labelWidth();
-    EXPECT_EQ(run.overflows,
-              (std::vector<Overflow>{{2, nazev, 1, QRectF(100, 470, w, 370)},
-                                     {3, nazev, 1, QRectF(100, 840, w, 370)},
-                                     {5, nazev | cena, 1, QRectF(100, 1580, w, 370)}}));
+    const auto overflowing = [](int label, unsigned bits, double y, double w) {
+        FlaggedLabel f{label, 1, QRectF(100, y, w, 370), problemBit(LabelProblem::Overflow), {}};
+        f.slotBits[size_t(LabelProblem::Overflow)] = bits;
+        return f;
+    };
+    EXPECT_EQ(run.flagged, (std::vector<FlaggedLabel>{overflowing(2, nazev, 470, w),
+                                                      overflowing(3, nazev, 840, w),
+                                                      overflowing(5, nazev | cena, 1580, w)}));
     // Drawn as ever: the long name whole, at its own size.
     const auto texts = surface.ofKind(SurfaceCall::DrawText);
     EXPECT_EQ(texts[2].text, kLong);
@@ -116,15 +123,35 @@ TEST(FitFace, RunCountsTheLabelsThatDoNotFitWithEveryRuleOff) {
     EXPECT_EQ(run.problems[LabelProblem::Overflow].firstLabel, 2);
 
     // A caller that wants only the number gets it without the list.
-    report.setKeepOverflows(false);
+    report.setKeepFlagged(false);
     const RunResult counted = report.run(list, surface);
-    EXPECT_TRUE(counted.overflows.empty());
+    EXPECT_TRUE(counted.flagged.empty());
     EXPECT_EQ(counted.problems[LabelProblem::Overflow].labels, 3);
-    report.setKeepOverflows(true);
+    report.setKeepFlagged(true);
 
     // An empty list: one blank label, nothing to fit.
     printlist::RowSet empty(test::fieldNames(), {});
-    EXPECT_TRUE(report.run(empty, surface).overflows.empty());
+    EXPECT_TRUE(report.run(empty, surface).flagged.empty());
+
+    // Unchecked: the same drawing, and no label counted.
+    s.checkLabels = false;
+    report.takeSettings(s);
+    ASSERT_FALSE(report.checksLabels());
+    RecordingSurface unchecked(254);
+    const RunResult quiet = report.run(list, unchecked);
+    EXPECT_FALSE(quiet.problems.any());
+    EXPECT_TRUE(quiet.flagged.empty());
+    RecordingSurface again(254);
+    s.checkLabels = true;
+    report.takeSettings(s);
+    report.run(list, again);
+    ASSERT_EQ(unchecked.calls.size(), again.calls.size());
+    for (size_t i = 0; i < again.calls.size(); ++i) {
+        EXPECT_EQ(unchecked.calls[i].kind, again.calls[i].kind) << i;
+        EXPECT_EQ(unchecked.calls[i].rect, again.calls[i].rect) << i;
+        EXPECT_EQ(unchecked.calls[i].at, again.calls[i].at) << i;
+        EXPECT_EQ(unchecked.calls[i].text, again.calls[i].text) << i;
+    }
 }
 
 } // namespace

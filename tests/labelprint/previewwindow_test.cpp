@@ -640,7 +640,12 @@ TEST(PrintFormBarcodes, TheStatusCountsBadCodesAndPrintAsksFirst) {
     }
     printlist::RowSet list(test::fieldNames(), std::move(rows));
     Ttiskf tiskf{list};
+    // Labels of three columns, with room for the symbol below the text lines.
     settings::LayoutSettings layout;
+    layout.sloupce = 3;
+    layout.vyskabunky = 37;
+    layout.lines[settings::Kods].top = 15;
+    layout.lines[settings::Cena].top = 2;
     layout.lines[settings::Kods].barcode.kind = settings::BarcodeKind::Ean13;
     tiskf.qr1.takeSettings(layout);
     QTemporaryDir dir;
@@ -680,20 +685,22 @@ TEST(PrintFormBarcodes, TheStatusCountsBadCodesAndPrintAsksFirst) {
     const QByteArray savedBytes = saved.readAll();
     EXPECT_GT(savedBytes.size(), 1000);
     EXPECT_FALSE(savedBytes.contains(markerUtf16));
-    EXPECT_EQ(status, "Page 1 of 1 - 2 labels have a bad barcode");
+    EXPECT_EQ(status, "Page 1 of 1 - 2 štítky mají neplatný čárový kód");
     EXPECT_FALSE(printedAfterNo);
     EXPECT_TRUE(QFile::exists(pdf));
     const auto& asked = prompts::shownMessages();
     ASSERT_EQ(asked.size(), 2u);
     for (const prompts::Message& m : asked) {
-        EXPECT_EQ(m.text, "2 štítků má neplatný čárový kód. Tisknout přesto?");
+        EXPECT_EQ(m.text, "2 štítky mají neplatný čárový kód. Tisknout přesto?");
         EXPECT_EQ(m.buttons, prompts::Buttons::YesNo);
+        EXPECT_EQ(m.defaultAnswer, prompts::Answer::No);
     }
     prompts::clearHistory();
 }
 
-// Two of three names are wider than their label, with every fit rule off: the status counts
-// them, the page shows a mark around each outside the recorded page, and print asks first.
+// Two of three names are wider than their label, with every fit rule off and the label check
+// on: the status counts them, the page shows a mark around each outside the recorded page, and
+// print asks first.
 TEST(PrintFormOverflow, TheStatusCountsLabelsThatDoNotFitAndPrintAsksFirst) {
     const QString longName = QStringLiteral("Jogurt bílý smetanový s příchutí lesního ovoce 150 g");
     std::vector<QStringList> rows;
@@ -702,7 +709,11 @@ TEST(PrintFormOverflow, TheStatusCountsLabelsThatDoNotFitAndPrintAsksFirst) {
     }
     printlist::RowSet list(test::fieldNames(), std::move(rows));
     Ttiskf tiskf{list};
-    tiskf.qr1.takeSettings(settings::LayoutSettings{});
+    settings::LayoutSettings checked;
+    checked.checkLabels = true;
+    // The price line away from the name, so only the names' width is a problem.
+    checked.lines[settings::Cena].top = 4;
+    tiskf.qr1.takeSettings(checked);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("names.pdf");
     tiskf.qr1.printSettings().pdfFile = pdf;
@@ -729,7 +740,7 @@ TEST(PrintFormOverflow, TheStatusCountsLabelsThatDoNotFitAndPrintAsksFirst) {
     });
     poll.start(5);
     tiskf.preview();
-    EXPECT_EQ(status, "Page 1 of 1 - 2 labels have text that does not fit");
+    EXPECT_EQ(status, "Page 1 of 1 - 2 štítky mají text, který se nevejde");
     // Labels 1 and 3 of the first column: 15 mm apart from the 10 mm margin on A4.
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_NEAR(marks[0].top() * 2970, 100, 0.01);
@@ -740,8 +751,9 @@ TEST(PrintFormOverflow, TheStatusCountsLabelsThatDoNotFitAndPrintAsksFirst) {
     const auto& asked = prompts::shownMessages();
     ASSERT_EQ(asked.size(), 2u);
     for (const prompts::Message& m : asked) {
-        EXPECT_EQ(m.text, "2 štítků má text, který se nevejde. Tisknout přesto?");
+        EXPECT_EQ(m.text, "2 štítky mají text, který se nevejde. Tisknout přesto?");
         EXPECT_EQ(m.buttons, prompts::Buttons::YesNo);
+        EXPECT_EQ(m.defaultAnswer, prompts::Answer::No);
     }
     prompts::clearHistory();
 }

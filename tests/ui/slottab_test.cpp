@@ -10,11 +10,15 @@
 #include "support/tempprogramdir.h"
 #include "ui/form1.h"
 #include "ui/slottab.h"
+#include "ui/stitkytab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -188,3 +192,81 @@ TEST_F(SlotTabTest, TheSampleAndTheWarningFollowTheFields) {
 }
 
 } // namespace
+
+// A long name on the default narrow label. Untouched, the program previews and prints as it
+// always did: the status is the page line alone, no label is outlined and Print asks nothing.
+// "kontrola štítků" turns the check on: the status counts the label, Print asks with No as the
+// default; the switch reaches dravelin.ini only once it was turned on, and comes back.
+TEST_F(SlotTabTest, TheLabelCheckIsSilentUntilTurnedOn) {
+    QTemporaryDir out;
+    struct Seen {
+        QString status;
+        size_t marks = 0;
+        size_t questions = 0;
+        bool printed = false;
+    };
+    const auto previewAndPrint = [&](TForm1& form, const QString& pdf, prompts::Answer answer) {
+        labelprint::Ttiskf tiskf(form.store().listView());
+        tiskf.qr1.printSettings().pdfFile = pdf;
+        form.setPrintForm(&tiskf);
+        Seen seen;
+        prompts::clearHistory();
+        EXPECT_TRUE(test::printAndLook(form, tiskf, [&] {
+            QCoreApplication::processEvents();
+            seen.status = tiskf.previewWindow()->statusText();
+            seen.marks = tiskf.previewDocument()->problemMarks(1).size();
+            prompts::setNextAnswer(answer);
+            tiskf.print();
+            seen.questions = prompts::shownMessages().size();
+            seen.printed = QFile::exists(pdf);
+        }));
+        form.setPrintForm(nullptr);
+        return seen;
+    };
+    {
+        TForm1 form;
+        EXPECT_FALSE(form.slotts->kontrolachb->isChecked());
+        EXPECT_EQ(form.slotts->kontrolachb->text(), "kontrola štítků");
+        form.stitkyts->kodle->setText("42");
+        form.stitkyts->nazevle->setText("Jogurt bílý smetanový s příchutí lesního ovoce 150 g");
+        form.pridatbClick();
+        ASSERT_EQ(form.store().listView().rowCount(), 1);
+
+        const Seen plain = previewAndPrint(form, out.filePath("plain.pdf"), prompts::Answer::No);
+        EXPECT_EQ(plain.status, "Page 1 of 1");
+        EXPECT_EQ(plain.marks, 0u);
+        EXPECT_EQ(plain.questions, 0u);
+        EXPECT_TRUE(plain.printed);
+        EXPECT_TRUE(form.close());
+    }
+    QString ini = QString::fromUtf8(dir.read("dravelin.ini"));
+    EXPECT_FALSE(ini.contains("kontrola")) << ini.toStdString();
+
+    {
+        TForm1 form;
+        form.slotts->kontrolachb->setChecked(true);
+        const Seen checked =
+            previewAndPrint(form, out.filePath("checked.pdf"), prompts::Answer::No);
+        EXPECT_EQ(checked.status, "Page 1 of 1 - 1 štítek má text, který se nevejde");
+        EXPECT_EQ(checked.marks, 1u);
+        ASSERT_EQ(checked.questions, 1u);
+        EXPECT_EQ(prompts::shownMessages()[0].text,
+                  "1 štítek má text, který se nevejde. Tisknout přesto?");
+        EXPECT_EQ(prompts::shownMessages()[0].defaultAnswer, prompts::Answer::No);
+        EXPECT_FALSE(checked.printed);
+        EXPECT_TRUE(form.close());
+    }
+    ini = QString::fromUtf8(dir.read("dravelin.ini")).remove('\r');
+    EXPECT_TRUE(ini.contains("[kontrola]\nstitky=1\n")) << ini.toStdString();
+    {
+        TForm1 form;
+        EXPECT_TRUE(form.slotts->kontrolachb->isChecked());
+        form.slotts->kontrolachb->setChecked(false);
+        EXPECT_TRUE(form.close());
+    }
+    // Once there, the section follows the switch back to off.
+    ini = QString::fromUtf8(dir.read("dravelin.ini")).remove('\r');
+    EXPECT_TRUE(ini.contains("[kontrola]\nstitky=0\n")) << ini.toStdString();
+    TForm1 again;
+    EXPECT_FALSE(again.slotts->kontrolachb->isChecked());
+}

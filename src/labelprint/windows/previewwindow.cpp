@@ -216,7 +216,7 @@ QSize PreviewWindow::imageSize() const {
 
 void PreviewWindow::problemsCounted() {
     if (document_ && page_ >= 1) {
-        view_->image()->setMarks(document_->overflowMarks(page_));
+        view_->image()->setMarks(document_->problemMarks(page_));
     }
     updateStatus();
 }
@@ -224,13 +224,12 @@ void PreviewWindow::problemsCounted() {
 void PreviewWindow::updateStatus() {
     const int count = document_ ? document_->pageCount() : 0;
     QString text = QStringLiteral("Page %1 of %2").arg(page_).arg(count);
-    if (const int bad = document_ ? document_->problems()[LabelProblem::BadBarcode].labels : 0) {
-        text += bad == 1 ? QStringLiteral(" - 1 label has a bad barcode")
-                         : QStringLiteral(" - %1 labels have a bad barcode").arg(bad);
-    }
-    if (const int cut = document_ ? document_->problems()[LabelProblem::Overflow].labels : 0) {
-        text += cut == 1 ? QStringLiteral(" - 1 label has text that does not fit")
-                         : QStringLiteral(" - %1 labels have text that does not fit").arg(cut);
+    // The labels with each problem, as the print question names them. A run that checks
+    // nothing counts nothing, and the text stays the page line alone.
+    for (int p = 0; document_ && p < kLabelProblemKinds; ++p) {
+        if (const int n = document_->problems()[LabelProblem(p)].labels) {
+            text += QStringLiteral(" - ") + czechProblemSentence(LabelProblem(p), n);
+        }
     }
     if (document_ && document_->status() == PreviewDocument::Status::Finished &&
         !document_->shortfall().isEmpty()) {
@@ -256,7 +255,7 @@ void PreviewWindow::showPage(int n) {
     platform::guard([&] { drawing = document_ ? document_->pageDrawing(n) : std::nullopt; });
     view_->image()->setDrawing(drawing.value_or(QByteArray()), drawing.has_value(), n);
     if (document_) {
-        view_->image()->setMarks(document_->overflowMarks(n));
+        view_->image()->setMarks(document_->problemMarks(n));
     }
     layOut();
     updateStatus();

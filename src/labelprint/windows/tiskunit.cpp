@@ -100,7 +100,7 @@ RunResult Ttiskf::recordPreview() {
     // The window may have closed while the run let events through.
     if (document_) {
         document_->setProblems(result.problems);
-        document_->setOverflows(result.overflows);
+        document_->setFlagged(result.flagged);
         // Saving such pages lays them out again, without the markers, from the same rows.
         markedRows_ = result.problems.any() ? std::optional(std::move(rows)) : std::nullopt;
         if (window_) {
@@ -298,20 +298,22 @@ void Ttiskf::tellNothingSent(const SentJob& sent, const PrintSettings& settings)
 }
 
 bool Ttiskf::printDespiteProblems() const {
-    // The preview's run counted them; bad codes are left out of the print.
-    const auto ask = [](const QString& text) {
-        return prompts::message({platform::programTitle(), text, prompts::Icon::Question,
-                                 prompts::Buttons::YesNo}) == prompts::Answer::Yes;
-    };
-    const int bad = document_ ? document_->problems()[LabelProblem::BadBarcode].labels : 0;
-    if (bad != 0 &&
-        !ask(QStringLiteral("%1 štítků má neplatný čárový kód. Tisknout přesto?").arg(bad))) {
-        return false;
+    // The preview's run counted them; a run that checks nothing counts nothing and nothing is
+    // asked. Bad codes are left out of the print; the rest prints as the preview shows it.
+    if (!document_ || !document_->problems().any()) {
+        return true;
     }
-    // Text that does not fit is printed as the preview shows it, cut or past the edge.
-    const int cut = document_ ? document_->problems()[LabelProblem::Overflow].labels : 0;
-    return cut == 0 ||
-           ask(QStringLiteral("%1 štítků má text, který se nevejde. Tisknout přesto?").arg(cut));
+    QStringList sentences;
+    for (int p = 0; p < kLabelProblemKinds; ++p) {
+        if (const int n = document_->problems()[LabelProblem(p)].labels) {
+            sentences << czechProblemSentence(LabelProblem(p), n) + QLatin1Char('.');
+        }
+    }
+    sentences << QStringLiteral("Tisknout přesto?");
+    prompts::Message question{platform::programTitle(), sentences.join(QLatin1Char(' ')),
+                              prompts::Icon::Question, prompts::Buttons::YesNo};
+    question.defaultAnswer = prompts::Answer::No;
+    return prompts::message(question) == prompts::Answer::Yes;
 }
 
 void Ttiskf::announce(const SentJob& sent) {

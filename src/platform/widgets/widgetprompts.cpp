@@ -39,7 +39,8 @@ prompts::Answer runMessageBox(const prompts::Message& m) {
     }
     if (m.buttons == prompts::Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(m.defaultAnswer == prompts::Answer::No ? QMessageBox::No
+                                                                    : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? prompts::Answer::Yes : prompts::Answer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);
