@@ -1,5 +1,7 @@
 #include "labelprint/labelproblem.h"
 
+#include "platform/czechcount.h"
+
 namespace labelprint {
 
 QString problemKindName(LabelProblem p) {
@@ -22,34 +24,8 @@ QString problemKindName(LabelProblem p) {
     return {};
 }
 
-namespace {
-
-// Czech counts take one form for 1, another for 2 to 4 and a third for the rest (0, 5, 11, 21,
-// ...); the verb agrees: "1 štítek má", "3 štítky mají", "5 štítků má".
-enum class Form { One, Few, Many };
-
-Form formOf(int n) {
-    if (n == 1) {
-        return Form::One;
-    }
-    if (n >= 2 && n <= 4) {
-        return Form::Few;
-    }
-    return Form::Many;
-}
-
-} // namespace
-
 QString czechLabelCount(int labels) {
-    switch (formOf(labels)) {
-    case Form::One:
-        return QStringLiteral("%1 štítek").arg(labels);
-    case Form::Few:
-        return QStringLiteral("%1 štítky").arg(labels);
-    case Form::Many:
-        break;
-    }
-    return QStringLiteral("%1 štítků").arg(labels);
+    return platform::czechCount(labels);
 }
 
 QString czechProblemSentence(LabelProblem p, int labels) {
@@ -76,8 +52,9 @@ QString czechProblemSentence(LabelProblem p, int labels) {
     case LabelProblem::Count:
         break;
     }
-    const QString verb =
-        formOf(labels) == Form::Few ? QStringLiteral("mají") : QStringLiteral("má");
+    // The verb agrees with the noun: "1 štítek má", "3 štítky mají", "5 štítků má".
+    const bool few = labels >= 2 && labels <= 4;
+    const QString verb = few ? QStringLiteral("mají") : QStringLiteral("má");
     return QStringLiteral("%1 %2 %3").arg(czechLabelCount(labels), verb, what);
 }
 

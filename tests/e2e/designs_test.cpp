@@ -45,8 +45,8 @@ TEST(ReadyDesigns, EachPrintsTheSamplePriceListCleanAndEveryCodeReads) {
         QTemporaryDir dir;
         // The job is named after the price list.
         const QString title = e2e::uniqueTitle("vzor");
-        ASSERT_TRUE(QFile::copy(designDir() + QStringLiteral("/ukazkovy-cenik.csv"),
-                                dir.filePath(title)));
+        ASSERT_TRUE(
+            QFile::copy(designDir() + QStringLiteral("/ukazkovy-cenik.csv"), dir.filePath(title)));
         QProcess batch;
         batch.start(DRAVELIN_BATCH_EXE,
                     {"--import", dir.filePath(title), "--map", "kod=EAN", "--map", "nazev=Název",
