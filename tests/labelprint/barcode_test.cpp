@@ -211,23 +211,27 @@ TEST(Barcode, ModuleDotsAndTheEanRangeWarning) {
         int moduleWidth, dpi, dots;
         bool ean13Warns;
     };
+    // Worked out by hand: the dots are X x dpi / 25.4 rounded (at least one), and the EAN range
+    // is 0.264 to 0.660 mm for the module as printed, dots x 25.4 / dpi.
     const std::vector<Case> cases = {
-        {33, 203, 3, false}, // 0.375 mm
-        {33, 300, 4, false}, // 0.339 mm
-        {33, 600, 8, false}, {33, 1200, 16, false},
-        {33, 96, 1, true},  // 0.265 mm: 80.2 %, but 96 dpi rounds 0.33 to 1 dot = 0.2646 mm
-        {26, 300, 3, true}, // 0.254 mm < 0.264 mm
-        {27, 600, 6, false}, {66, 300, 8, false}, // 0.677 mm: 205 % after rounding
-        {1, 203, 1, true},   {80, 600, 19, true},
+        {33, 203, 3, false},   // 2.64 dots -> 3 = 0.375 mm
+        {33, 300, 4, false},   // 3.90 -> 4 = 0.339 mm
+        {33, 600, 8, false},   // 7.80 -> 8 = 0.339 mm
+        {33, 1200, 16, false}, // 15.6 -> 16 = 0.339 mm
+        {33, 96, 1, false},    // 1.25 -> 1 = 0.2646 mm, just inside 0.264 (80.2 %)
+        {26, 300, 3, true},    // 3.07 -> 3 = 0.254 mm, below 0.264
+        {27, 600, 6, true},    // 6.38 -> 6 = 0.254 mm, below 0.264
+        {66, 300, 8, true},    // 7.80 -> 8 = 0.677 mm, above 0.660 (205 %)
+        {1, 203, 1, true},     // 0.08 -> at least 1 = 0.125 mm
+        {80, 600, 19, true},   // 18.9 -> 19 = 0.804 mm
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.moduleWidth) + " @ " + std::to_string(c.dpi));
         EXPECT_EQ(moduleDots(c.moduleWidth, c.dpi), c.dots);
-        const double mm = c.dots * 25.4 / c.dpi;
-        const bool outside = mm < 0.264 || mm > 0.66;
         EXPECT_EQ(eanModuleOutOfRange(optionsOf(BarcodeKind::Ean13, c.moduleWidth), c.dpi),
-                  outside);
-        EXPECT_EQ(eanModuleOutOfRange(optionsOf(BarcodeKind::Ean8, c.moduleWidth), c.dpi), outside);
+                  c.ean13Warns);
+        EXPECT_EQ(eanModuleOutOfRange(optionsOf(BarcodeKind::Ean8, c.moduleWidth), c.dpi),
+                  c.ean13Warns);
         EXPECT_FALSE(eanModuleOutOfRange(optionsOf(BarcodeKind::Code128, c.moduleWidth), c.dpi));
     }
 }

@@ -39,13 +39,18 @@ printlist::RowSet names(const QStringList& values) {
 }
 
 TEST(FitFace, FittedLinesAtTheChosenSizeAndReferenceSpacing) {
+    // Worked out by hand from one measure: the name measures 65.89 mm at 8 pt and its width
+    // grows with the size. Centred it has the label's 63.24 mm: 7.5 pt (61.77 mm) fits and 8 pt
+    // does not. From 5 mm it has 58.24 mm: 7 pt (57.65 mm) fits, 7.5 pt does not. Wrapped, it
+    // stays at 8 pt on two lines.
     struct Case {
         Mode mode;
         int left;
         int lines;
+        int size; // 0.1 pt
     };
-    for (const Case c : {Case{Mode::Shrink, -1, 1}, Case{Mode::Shrink, 3, 1},
-                         Case{Mode::Wrap, -1, 2}, Case{Mode::Wrap, 3, 2}}) {
+    for (const Case c : {Case{Mode::Shrink, -1, 1, 75}, Case{Mode::Shrink, 5, 1, 70},
+                         Case{Mode::Wrap, -1, 2, 80}, Case{Mode::Wrap, 5, 2, 80}}) {
         SCOPED_TRACE(int(c.mode) * 100 + c.left);
         LabelReport report;
         report.takeSettings(nameOnly(c.mode, c.left));
@@ -59,10 +64,7 @@ TEST(FitFace, FittedLinesAtTheChosenSizeAndReferenceSpacing) {
         ASSERT_EQ(fonts.size(), 1u);
         ASSERT_EQ(int(texts.size()), c.lines);
         const int size = fonts[0].size;
-        // Too wide for one line at 8 pt: shrunk, or wrapped at the font's own size.
-        EXPECT_EQ(size, c.mode == Mode::Wrap ? 80 : size);
-        EXPECT_LT(size, c.mode == Mode::Shrink ? 80 : 81);
-        EXPECT_EQ(size % 5, 0);
+        EXPECT_EQ(size, c.size);
         QStringList drawn;
         const FitFont metrics(report.line(Slot::Nazev).font);
         const double room = report.labelWidth() - (c.left < 0 ? 0 : report.line(Slot::Nazev).left);
