@@ -1,5 +1,6 @@
 #include "printlist/pricelist.h"
 
+#include "platform/codepage.h"
 #include "printlist/listcommands.h"
 
 #include <QUrl>
@@ -39,20 +40,62 @@ std::pair<int, QString> splitField(const QString& option, const QString& value) 
     return {field, rest};
 }
 
+// A character a saved mapping cannot hold as it is: the marks of the mapping's own text, what
+// would break or end the line of dravelin.ini or start a section or comment there, and what
+// Windows-1250 lacks.
+bool needsEscape(const QString& c) {
+    if (c.size() == 1) {
+        const char16_t u = c[0].unicode();
+        if (u < 0x20 || u == 0x7F || QStringView(u"%|,[]=;").contains(QChar(u))) {
+            return true;
+        }
+    }
+    return !platform::fitsCp1250(c);
+}
+
+// Such characters as %XX of their UTF-8 bytes; the others as they are.
 QString escaped(const QString& s) {
-    QString out = s;
-    out.replace(QLatin1Char('%'), QLatin1String("%25"));
-    out.replace(QLatin1Char('|'), QLatin1String("%7C"));
-    out.replace(QLatin1Char(','), QLatin1String("%2C"));
+    QString out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const qsizetype n =
+            s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString c = s.mid(i, n);
+        i += n - 1;
+        if (!needsEscape(c)) {
+            out += c;
+            continue;
+        }
+        for (const char b : c.toUtf8()) {
+            out += QStringLiteral("%%1").arg(uchar(b), 2, 16, QLatin1Char('0')).toUpper();
+        }
+    }
     return out;
 }
 
+// Every %XX back to its byte, runs of them read as UTF-8; a "%" without two hex digits stays.
+// Mappings saved before wrote only %25, %7C and %2C, which read as they always did.
 QString unescaped(const QString& s) {
-    QString out = s;
-    out.replace(QLatin1String("%2C"), QLatin1String(","), Qt::CaseInsensitive);
-    out.replace(QLatin1String("%7C"), QLatin1String("|"), Qt::CaseInsensitive);
-    out.replace(QLatin1String("%25"), QLatin1String("%"));
-    return out;
+    QString out;
+    QByteArray bytes;
+    const auto hex = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= '0' && u <= '9'   ? int(u - '0')
+               : u >= 'a' && u <= 'f' ? int(u - 'a' + 10)
+               : u >= 'A' && u <= 'F' ? int(u - 'A' + 10)
+                                      : -1;
+    };
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == QLatin1Char('%') && i + 2 < s.size() && hex(s[i + 1]) >= 0 &&
+            hex(s[i + 2]) >= 0) {
+            bytes += char(hex(s[i + 1]) * 16 + hex(s[i + 2]));
+            i += 2;
+            continue;
+        }
+        out += QString::fromUtf8(bytes);
+        bytes.clear();
+        out += s[i];
+    }
+    return out + QString::fromUtf8(bytes);
 }
 
 bool isNumberText(const QString& s) {
@@ -86,6 +129,21 @@ int resolveColumn(const QString& ref, const QStringList& header, bool hasHeader)
                                    "by their numbers from 1")
                         .arg(r),
         {}, r, hasHeader ? names : QStringList());
+}
+
+RowFault::Kind priceFault(PriceReading::Fault f) {
+    switch (f) {
+    case PriceReading::Fault::TooManyDecimals:
+        return RowFault::Kind::TooManyDecimals;
+    case PriceReading::Fault::Negative:
+        return RowFault::Kind::Negative;
+    case PriceReading::Fault::Ambiguous:
+        return RowFault::Kind::Ambiguous;
+    case PriceReading::Fault::None:
+    case PriceReading::Fault::NotANumber:
+        break;
+    }
+    return RowFault::Kind::NotANumber;
 }
 
 QString cell(const QStringList& cells, int column) {
@@ -336,6 +394,18 @@ QString describeFault(const RowFault& f) {
     case RowFault::Kind::TooLarge:
         what = QStringLiteral("the price computed from column %1 is too large").arg(f.column);
         break;
+    case RowFault::Kind::TooManyDecimals:
+        what = QStringLiteral("price \"%1\" in column %2 has more than two decimals")
+                   .arg(f.value, f.column);
+        break;
+    case RowFault::Kind::Negative:
+        what = QStringLiteral("price \"%1\" in column %2 is negative").arg(f.value, f.column);
+        break;
+    case RowFault::Kind::Ambiguous:
+        what = QStringLiteral("price \"%1\" in column %2 reads two ways (thousands or "
+                              "decimals); write it with two decimals, such as 1 299,00")
+                   .arg(f.value, f.column);
+        break;
     }
     return f.field.isEmpty() ? QStringLiteral("line %1: %2").arg(f.line).arg(what)
                              : QStringLiteral("line %1: %2: %3").arg(f.line).arg(f.field, what);
@@ -402,12 +472,11 @@ RowMapper::Result RowMapper::map(const QStringList& cells, qint64 line) const {
             if (text.isEmpty()) {
                 break;
             }
-            const auto n = parsePriceNumber(text);
-            if (!n) {
-                return fault(RowFault::Kind::NotANumber, f, r.name, text);
+            const PriceReading p = readPrice(text);
+            if (p.fault != PriceReading::Fault::None) {
+                return fault(priceFault(p.fault), f, r.name, text);
             }
-            value =
-                r.kind == FieldRule::Kind::Price ? formatKc(toHaler(*n)) : saleLine(toHaler(*n));
+            value = r.kind == FieldRule::Kind::Price ? formatKc(p.haler) : saleLine(p.haler);
             break;
         }
         case FieldRule::Kind::UnitPrice: {
@@ -417,9 +486,9 @@ RowMapper::Result RowMapper::map(const QStringList& cells, qint64 line) const {
             if (quantityText.isEmpty() && unitText.isEmpty()) {
                 break;
             }
-            const auto price = parsePriceNumber(text);
-            if (!price) {
-                return fault(RowFault::Kind::NotANumber, f, r.name, text);
+            const PriceReading price = readPrice(text);
+            if (price.fault != PriceReading::Fault::None) {
+                return fault(priceFault(price.fault), f, r.name, text);
             }
             const auto quantity = parsePriceNumber(quantityText);
             if (!quantity) {
@@ -429,7 +498,7 @@ RowMapper::Result RowMapper::map(const QStringList& cells, qint64 line) const {
             if (!unit) {
                 return fault(RowFault::Kind::UnknownUnit, f, r.unitName, unitText);
             }
-            const UnitPrice u = unitPrice(*price, *quantity, *unit, r.per100);
+            const UnitPrice u = unitPrice({price.haler, 2}, *quantity, *unit, r.per100);
             if (u.fault == UnitPriceFault::ZeroQuantity) {
                 return fault(RowFault::Kind::ZeroQuantity, f, r.quantityName, quantityText);
             }

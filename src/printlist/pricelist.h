@@ -54,7 +54,9 @@ struct PriceListMapping {
 void applyMappingOption(PriceListMapping& mapping, const QString& option, const QString& value);
 
 // The mapping as one line of text for dravelin.ini, and back: the options above joined by
-// "|", with "%", "|" and "," inside values written as %25, %7C and %2C. mappingFromText()
+// "|", with "%", "|", ",", "[", "]", "=", ";", control characters (line breaks) and
+// characters Windows-1250 lacks inside values written as %XX of their UTF-8 bytes ("|" is
+// %7C), so that no header text can add a line or a section to the file. mappingFromText()
 // throws platform::Error for a line it cannot read.
 QString mappingToText(const PriceListMapping& mapping);
 PriceListMapping mappingFromText(const QString& text);
@@ -69,8 +71,11 @@ struct RowFault {
         NotANumber,  // `value` of `column` is not a number where a computed line needs one
         UnknownUnit, // `value` is none of g, kg, ml, l, m, m², ks
         ZeroQuantity,
-        BadCopies, // `value` is not a whole number of 0 or more
-        TooLarge,  // the computed price does not fit
+        BadCopies,       // `value` is not a whole number of 0 or more
+        TooLarge,        // the computed price does not fit
+        TooManyDecimals, // a price of more than two decimals: "0,001"
+        Negative,        // a price below zero
+        Ambiguous,       // a price that reads two ways: "1,299" is 1 299 or 1,299
     };
     qint64 line = 0;
     Kind kind = Kind::NotANumber;

@@ -25,13 +25,24 @@ class PriceListError : public platform::Error {
         Encrypted,  // a spreadsheet locked by a password
         NoSheet,    // no sheet named sheet(); sheets() lists those there are
         NoColumn,   // the mapping names column sheet() that the header does not hold
+        Empty,      // no row of data: an empty file, a header alone, a byte-order mark alone
+        Refused,    // something the reader refuses, a limit passed or a Ctrl-Z inside;
+                    // czech() says what and where
     };
     PriceListError(Fault fault, const QString& text, QString detail = {}, QString sheet = {},
                    QStringList sheets = {})
         : platform::Error(text), fault_(fault), detail_(std::move(detail)),
           sheet_(std::move(sheet)), sheets_(std::move(sheets)) {}
+    // A fault worded in both languages by the reader itself.
+    static PriceListError worded(Fault fault, const QString& text, QString czech) {
+        PriceListError e(fault, text);
+        e.czech_ = std::move(czech);
+        return e;
+    }
 
     Fault fault() const { return fault_; }
+    // The window's Czech text where the reader words it (Empty, Refused); empty otherwise.
+    const QString& czech() const { return czech_; }
     const QString& detail() const { return detail_; }
     // The sheet (NoSheet) or column (NoColumn) asked for.
     const QString& sheet() const { return sheet_; }
@@ -43,6 +54,7 @@ class PriceListError : public platform::Error {
     QString detail_;
     QString sheet_;
     QStringList sheets_;
+    QString czech_;
 };
 
 enum class TableFormat { Csv, Xlsx, Ods };

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "printlist/pricelist.h"
+#include "printlist/savedmappings.h"
 #include "printlist/spreadsheets.h"
 
 #include <QFile>
@@ -90,6 +91,42 @@ TEST(PriceNumber, CzechAndEnglishWritingsReadAsOneNumber) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(printlist::parsePriceNumber(c.text), c.value) << c.text.toStdString();
+    }
+}
+
+TEST(PriceNumber, PricesReadOneWayOrAreRefused) {
+    using F = printlist::PriceReading::Fault;
+    struct Case {
+        QString text;
+        F fault;
+        qint64 haler;
+    } cases[] = {
+        {"1.299,-", F::None, 129900},
+        {"1.299,00", F::None, 129900},
+        {"1 299,00", F::None, 129900},
+        {"1 299,- Kč", F::None, 129900},
+        {"1.299.000,-", F::None, 129900000},
+        {"29,-", F::None, 2900},
+        {"14,95", F::None, 1495},
+        {"14.9", F::None, 1490},
+        {"1,299.00", F::None, 129900},
+        {"0", F::None, 0},
+        {"1,299", F::Ambiguous, 0},
+        {"1.299", F::Ambiguous, 0},
+        {"12,500 Kč", F::Ambiguous, 0},
+        {"0,001", F::TooManyDecimals, 0},
+        {"1,2999", F::TooManyDecimals, 0},
+        {"1 299,500", F::TooManyDecimals, 0},
+        {"-5", F::Negative, 0},
+        {"-5,00 Kč", F::Negative, 0},
+        {"1,29,-", F::NotANumber, 0},
+        {"1.299,5,-", F::NotANumber, 0},
+        {"abc", F::NotANumber, 0},
+    };
+    for (const Case& c : cases) {
+        const printlist::PriceReading r = printlist::readPrice(c.text);
+        EXPECT_EQ(r.fault, c.fault) << c.text.toStdString();
+        EXPECT_EQ(r.haler, c.haler) << c.text.toStdString();
     }
 }
 
@@ -327,6 +364,40 @@ TEST(PriceListMapping, RowsThatCannotBeMappedAreListedWithTheirLines) {
     }
 }
 
+TEST(PriceListMapping, DoubtfulPricesAreRefusedWithTheirLineAndReason) {
+    TempProgramDir dir;
+    dir.write("cenik.csv", "Kód;Cena;Akce\n"
+                           "1;1.299,-;\n"
+                           "2;1,299;\n"
+                           "3;0,001;\n"
+                           "4;5;-5\n"
+                           "5;1 299,00;1.299,00\n");
+    const auto m =
+        mapping({{"map", "kod=Kód"}, {"price", "cena=Cena"}, {"sale-line", "text1=Akce"}});
+    try {
+        printlist::PriceListRows rows(dir.file("cenik.csv"), m, "*");
+        FAIL() << "doubtful prices were taken";
+    } catch (const printlist::PriceListRowsError& e) {
+        QStringList said;
+        for (const RowFault& f : e.faults()) {
+            said << printlist::describeFault(f);
+        }
+        EXPECT_EQ(said, QStringList({
+                            "line 3: cena: price \"1,299\" in column Cena reads two ways "
+                            "(thousands or decimals); write it with two decimals, such as "
+                            "1 299,00",
+                            "line 4: cena: price \"0,001\" in column Cena has more than two "
+                            "decimals",
+                            "line 5: text1: price \"-5\" in column Akce is negative",
+                        }));
+    }
+    dir.write("dobry.csv", "Kód;Cena;Akce\n1;1.299,-;\n5;1 299,00;1.299,00\n");
+    EXPECT_EQ(
+        labelsOf(dir.file("dobry.csv"), m),
+        Labels({{"1", "*1*", "", "1 299,00 Kč", "", "", ""},
+                {"5", "*5*", "", "1 299,00 Kč", "Nejnižší cena za 30 dní: 1 299,00 Kč", "", ""}}));
+}
+
 TEST(PriceListMapping, SavedTextGivesTheSameMappingBack) {
     auto m = mapping({{"map", "kod=Kód, EAN"},
                       {"price", "cena=Cena|s DPH"},
@@ -340,6 +411,44 @@ TEST(PriceListMapping, SavedTextGivesTheSameMappingBack) {
     EXPECT_EQ(m.fields[3].quantity, "Obsah 100%");
     EXPECT_TRUE(m.fields[3].per100);
     EXPECT_THROW(printlist::mappingFromText("map cislo=1"), platform::Error);
+}
+
+TEST(PriceListMapping, AHostileHeaderRoundTripsThroughDravelinIni) {
+    TempProgramDir dir;
+    const QByteArray before = "[setup]\r\nvlevo=10\r\n\r\n[mapovani]\r\n"
+                              "Starý=map kod=Kód%2C EAN|price cena=Cena%7Cs DPH|copies 100%25\r\n";
+    dir.write("dravelin.ini", platform::toCp1250(QString::fromUtf8(before)));
+    // Alt+Enter in a header cell, and a header made to add a section of its own.
+    const QString header = "Cena\n[databaze]\r\nserver=host=x; y|z, 5 % ☺";
+    auto m = mapping({{"map", "kod=Kód"}, {"copies", "Počet=;["}, {"worksheet", "List;1\n"}});
+    m.fields[2] = {printlist::FieldRule::Kind::Price, header, {}, {}, false};
+    m.fields[3] = {printlist::FieldRule::Kind::UnitPrice, header, "Obsah\n[x]", "=MJ;", true};
+    {
+        platform::Profile ini(dir.file("dravelin.ini"));
+        printlist::saveMapping(ini, "Nový", m);
+    }
+    const platform::Profile ini(dir.file("dravelin.ini"));
+    EXPECT_EQ(ini.keys("databaze"), QStringList());
+    EXPECT_EQ(printlist::savedMappingNames(ini), QStringList({"Starý", "Nový"}));
+    EXPECT_EQ(printlist::savedMapping(ini, "nový"), m);
+    EXPECT_EQ(ini.readString("setup", "vlevo", ""), "10");
+    // What the program saved before means what it did.
+    auto old = mapping({{"map", "kod=Kód, EAN"}, {"price", "cena=Cena|s DPH"}, {"copies", "100%"}});
+    EXPECT_EQ(printlist::savedMapping(ini, "Starý"), old);
+    EXPECT_TRUE(dir.read("dravelin.ini").startsWith(platform::toCp1250(QString::fromUtf8(before))));
+
+    EXPECT_FALSE(printlist::isMappingName("a\n[databaze]"));
+    EXPECT_FALSE(printlist::isMappingName("☺"));
+    EXPECT_TRUE(printlist::isMappingName("Ceník Novák"));
+}
+
+TEST(PriceListMapping, AMappingTooLongForTheFileIsNotSaved) {
+    TempProgramDir dir;
+    dir.write("dravelin.ini", "[setup]\r\nvlevo=10\r\n");
+    auto m = mapping({{"map", "kod=" + QString(3000, 'x')}});
+    platform::Profile ini(dir.file("dravelin.ini"));
+    EXPECT_THROW(printlist::saveMapping(ini, "Dlouhý", m), platform::Error);
+    EXPECT_EQ(dir.read("dravelin.ini"), "[setup]\r\nvlevo=10\r\n");
 }
 
 class PriceListStore : public ListTest {};
