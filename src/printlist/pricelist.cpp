@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "printlist/listcommands.h"
 
+#include <QDir>
 #include <QUrl>
 #include <deque>
 
@@ -156,40 +157,56 @@ QString cell(const QStringList& cells, int column) {
 class SampledTable {
   public:
     explicit SampledTable(std::unique_ptr<TableSource> table) : table_(std::move(table)) {
-        QStringList cells;
-        while (int(sample_.size()) < kSampleRows && table_->next(cells)) {
-            if (!isBlankRow(cells)) {
-                sample_.push_back({cells, table_->line()});
-            }
+        Row row;
+        while (int(sample_.size()) < kSampleRows && read(row)) {
+            sample_.push_back(std::move(row));
         }
     }
     std::vector<QStringList> sampleRows() const {
         std::vector<QStringList> rows;
-        for (const auto& [cells, line] : sample_) {
-            rows.push_back(cells);
+        for (const Row& r : sample_) {
+            rows.push_back(r.cells);
         }
         return rows;
     }
     // The next row that is not blank.
     bool next(QStringList& cells, qint64& line) {
+        Row row;
         if (!sample_.empty()) {
-            cells = std::move(sample_.front().first);
-            line = sample_.front().second;
+            row = std::move(sample_.front());
             sample_.pop_front();
-            return true;
+        } else if (!read(row)) {
+            return false;
         }
-        while (table_->next(cells)) {
-            if (!isBlankRow(cells)) {
-                line = table_->line();
+        cells = std::move(row.cells);
+        line = row.line;
+        formulas_ = std::move(row.formulas);
+        return true;
+    }
+    // The columns of the row given last whose formula has no stored value.
+    const QList<int>& formulas() const { return formulas_; }
+
+  private:
+    struct Row {
+        QStringList cells;
+        qint64 line = 0;
+        QList<int> formulas;
+    };
+    // A row whose only cell is a formula without its value is no blank row: it is flagged.
+    bool read(Row& row) {
+        while (table_->next(row.cells)) {
+            row.formulas = table_->formulasWithoutValue();
+            if (!isBlankRow(row.cells) || !row.formulas.isEmpty()) {
+                row.line = table_->line();
                 return true;
             }
         }
         return false;
     }
 
-  private:
     std::unique_ptr<TableSource> table_;
-    std::deque<std::pair<QStringList, qint64>> sample_;
+    std::deque<Row> sample_;
+    QList<int> formulas_;
 };
 
 const QStringList& mappedFieldNames() {
@@ -251,6 +268,19 @@ void applyMappingOption(PriceListMapping& m, const QString& option, const QStrin
             throw optionError(QStringLiteral("--worksheet wants a sheet name"));
         }
         m.worksheet = value.trimmed();
+    } else if (option == QLatin1String("delimiter")) {
+        const QString v = value == QLatin1String("\t") ? value : value.trimmed();
+        const QChar d = v.compare(QLatin1String("tab"), Qt::CaseInsensitive) == 0 ? QChar(u'\t')
+                        : v.size() == 1                                           ? v[0]
+                                                                                  : QChar();
+        if (d.isNull() || d == QLatin1Char('"') || d.isLetterOrNumber() ||
+            (d.unicode() < 0x20 && d != QLatin1Char('\t'))) {
+            throw optionError(
+                QStringLiteral("--delimiter wants one character such as ; , | or the word tab, "
+                               "not \"%1\"")
+                    .arg(value));
+        }
+        m.delimiter = d;
     } else {
         throw optionError(QStringLiteral("unknown mapping item \"%1\"").arg(option));
     }
@@ -288,6 +318,11 @@ QString mappingToText(const PriceListMapping& m) {
     }
     if (!m.worksheet.isEmpty()) {
         items << QStringLiteral("worksheet ") + escaped(m.worksheet);
+    }
+    if (!m.delimiter.isNull()) {
+        items << QStringLiteral("delimiter ") + (m.delimiter == QLatin1Char('\t')
+                                                     ? QStringLiteral("tab")
+                                                     : escaped(QString(m.delimiter)));
     }
     return items.join(QLatin1Char('|'));
 }
@@ -401,6 +436,11 @@ QString describeFault(const RowFault& f) {
     case RowFault::Kind::Negative:
         what = QStringLiteral("price \"%1\" in column %2 is negative").arg(f.value, f.column);
         break;
+    case RowFault::Kind::FormulaWithoutValue:
+        what = QStringLiteral("column %1 holds a formula without a stored value (open the file in "
+                              "a spreadsheet program and save it again)")
+                   .arg(f.column);
+        break;
     case RowFault::Kind::Ambiguous:
         what = QStringLiteral("price \"%1\" in column %2 reads two ways (thousands or "
                               "decimals); write it with two decimals, such as 1 299,00")
@@ -437,13 +477,50 @@ RowMapper::RowMapper(const PriceListMapping& mapping, const QStringList& header,
     }
 }
 
-RowMapper::Result RowMapper::map(const QStringList& cells, qint64 line) const {
+int RowMapper::widestColumn() const {
+    int widest = copies_;
+    for (const Resolved& r : fields_) {
+        widest = std::max({widest, r.column, r.quantity, r.unit});
+    }
+    return widest;
+}
+
+QString RowMapper::columnName(int column) const {
+    for (const Resolved& r : fields_) {
+        if (r.column == column) {
+            return r.name;
+        }
+        if (r.quantity == column) {
+            return r.quantityName;
+        }
+        if (r.unit == column) {
+            return r.unitName;
+        }
+    }
+    return column == copies_ ? copiesName_ : QString::number(column + 1);
+}
+
+RowMapper::Result RowMapper::map(const QStringList& cells, qint64 line,
+                                 const QList<int>& formulas) const {
     Result out;
     auto fault = [&](RowFault::Kind kind, int field, const QString& column, const QString& value) {
         out.fault =
             RowFault{line, kind, field < 0 ? QString() : mappedFieldNames()[field], column, value};
         return out;
     };
+    // A formula's cell is empty where its value was never stored: not an empty value.
+    for (const int column : formulas) {
+        if (column == copies_) {
+            return fault(RowFault::Kind::FormulaWithoutValue, -1, copiesName_, {});
+        }
+        for (int f = 0; f < kMappedFields; ++f) {
+            const Resolved& r = fields_[size_t(f)];
+            if (r.kind != FieldRule::Kind::None &&
+                (r.column == column || r.quantity == column || r.unit == column)) {
+                return fault(RowFault::Kind::FormulaWithoutValue, f, columnName(column), {});
+            }
+        }
+    }
     if (copies_ >= 0) {
         const QString text = cell(cells, copies_);
         if (text.isEmpty()) {
@@ -521,7 +598,7 @@ PriceListPreview previewPriceList(const QString& path, const PriceListMapping& m
                                   const QString& specznak, int rows) {
     PriceListPreview p;
     p.worksheets = worksheetNames(path);
-    SampledTable table(openTable(path, mapping.worksheet));
+    SampledTable table(openTable(path, mapping.worksheet, mapping.delimiter));
     p.headerDetected = looksLikeHeader(table.sampleRows());
     p.hasHeader = mapping.header.value_or(p.headerDetected);
     QStringList cells;
@@ -542,7 +619,7 @@ PriceListPreview previewPriceList(const QString& path, const PriceListMapping& m
     }
     const RowMapper mapper(mapping, header, p.hasHeader, specznak);
     for (auto& [c, l] : data) {
-        const RowMapper::Result r = mapper.map(c, l);
+        const RowMapper::Result r = mapper.map(c, l, {});
         p.rows.push_back({l, r.values, r.copies, r.fault});
         p.cells.push_back(std::move(c));
     }
@@ -558,10 +635,14 @@ PriceListRows::PriceListRows(QString path, PriceListMapping mapping, QString spe
     open();
     std::vector<RowFault> faults;
     qint64 total = 0;
+    qint64 rows = 0;
+    qsizetype width = header_.size();
     QStringList cells;
     qint64 line = 0;
     while (table_->next(cells, line)) {
-        const RowMapper::Result r = mapper_->map(cells, line);
+        ++rows;
+        width = std::max(width, cells.size());
+        const RowMapper::Result r = mapper_->map(cells, line, table_->formulas());
         if (r.fault) {
             if (int(faults.size()) < kMaxListedFaults) {
                 faults.push_back(*r.fault);
@@ -571,6 +652,25 @@ PriceListRows::PriceListRows(QString path, PriceListMapping mapping, QString spe
             labels_ += r.copies;
         }
     }
+    if (rows == 0) {
+        throw PriceListError::worded(
+            PriceListError::Fault::Empty,
+            QStringLiteral("%1: the price list is empty%2")
+                .arg(QDir::toNativeSeparators(path_),
+                     hasHeader_ ? QStringLiteral(" (it holds the header row alone)") : QString()),
+            hasHeader_ ? QStringLiteral("Ceník je prázdný: obsahuje jen řádek s názvy sloupců.")
+                       : QStringLiteral("Ceník je prázdný."));
+    }
+    // A column by number beyond every row of the file names nothing there.
+    if (const int widest = mapper_->widestColumn(); widest >= width) {
+        const QString name = mapper_->columnName(widest);
+        throw PriceListError(
+            PriceListError::Fault::NoColumn,
+            QStringLiteral("no column \"%1\": the file's rows have at most %2 columns")
+                .arg(name)
+                .arg(width),
+            {}, name, {});
+    }
     if (total > 0) {
         throw PriceListRowsError(std::move(faults), total);
     }
@@ -579,14 +679,15 @@ PriceListRows::PriceListRows(QString path, PriceListMapping mapping, QString spe
 PriceListRows::~PriceListRows() = default;
 
 void PriceListRows::open() {
-    table_ = std::make_unique<SampledTable>(openTable(path_, mapping_.worksheet));
-    const bool hasHeader = mapping_.header.value_or(looksLikeHeader(table_->sampleRows()));
-    QStringList header;
-    qint64 line = 0;
-    if (hasHeader) {
-        table_->next(header, line);
+    table_ =
+        std::make_unique<SampledTable>(openTable(path_, mapping_.worksheet, mapping_.delimiter));
+    hasHeader_ = mapping_.header.value_or(looksLikeHeader(table_->sampleRows()));
+    header_.clear();
+    headerLine_ = 0;
+    if (hasHeader_) {
+        table_->next(header_, headerLine_);
     }
-    mapper_.emplace(mapping_, header, hasHeader, specznak_);
+    mapper_.emplace(mapping_, header_, hasHeader_, specznak_);
 }
 
 int PriceListRows::fieldIndex(const QString& name) const {
@@ -620,7 +721,7 @@ void PriceListRows::next() {
             end();
             return;
         }
-        const RowMapper::Result r = mapper_->map(cells, line);
+        const RowMapper::Result r = mapper_->map(cells, line, table_->formulas());
         if (r.fault) {
             // The file changed since it was checked.
             throw PriceListRowsError({*r.fault}, 1);

@@ -59,6 +59,16 @@ class PriceListError : public platform::Error {
 
 enum class TableFormat { Csv, Xlsx, Ods };
 
+// Limits no real price list reaches; a file beyond them is refused (Refused), so that a crafted
+// one takes neither the memory nor the time of the machine.
+inline constexpr qsizetype kMaxCellText = 32767;  // a cell's text, as spreadsheet programs keep it
+inline constexpr qint64 kMaxSheetRows = 1048576;  // the rows of a sheet
+inline constexpr qsizetype kMaxFields = 16384;    // the fields of a CSV record
+inline constexpr qsizetype kMaxRowText = 1 << 22; // the text of all cells of a row
+
+// A refusal worded for the batch tool and the window: "<file>: <english>" and `czech`.
+PriceListError refusedFile(const QString& path, const QString& english, const QString& czech);
+
 class TableSource {
   public:
     virtual ~TableSource() = default;
@@ -67,6 +77,9 @@ class TableSource {
     // The line of the row given last, from 1: the line its record starts on in a CSV file, the
     // row number in a sheet.
     virtual qint64 line() const = 0;
+    // The columns (from 0) of the row given last that hold a formula whose value the file does
+    // not store: such a cell has no text to give.
+    virtual QList<int> formulasWithoutValue() const { return {}; }
 };
 
 // The format by the file's first bytes: a zip holding a workbook or a spreadsheet document,
@@ -77,16 +90,21 @@ TableFormat tableFormat(const QString& path);
 QStringList worksheetNames(const QString& path);
 
 // Opens the file from its first row. `worksheet` empty: the first sheet; it is ignored for CSV.
-// Throws PriceListError.
-std::unique_ptr<TableSource> openTable(const QString& path, const QString& worksheet = {});
+// `delimiter` null: a CSV file's delimiter is detected. Throws PriceListError.
+std::unique_ptr<TableSource> openTable(const QString& path, const QString& worksheet = {},
+                                       QChar delimiter = {});
 
-// CSV: the delimiter among ; , tab | that splits the sample's first records most evenly into
-// most fields; ";" when none splits anything. Quoted fields are passed over whole.
+// CSV: the delimiter among ; , tab | weighed over every record of the sample (quoted fields
+// passed over whole): the one that splits the most records, then gives the most fields, then
+// splits them most evenly; a comma between a digit and one or two digits is a decimal comma,
+// not a split. ";" when none splits anything.
 QChar detectDelimiter(const QString& sample);
 
 // Reads CSV text as RFC 4180 writes it: quoted fields may hold the delimiter, line breaks
 // and doubled quotes; LF, CR LF or CR end a record. `refill` appends more text to its
-// argument and returns false at the end.
-std::unique_ptr<TableSource> csvTable(QChar delimiter, std::function<bool(QString&)> refill);
+// argument and returns false at the end. A field over kMaxCellText characters or a record of
+// more than kMaxFields fields is refused, naming `path`.
+std::unique_ptr<TableSource> csvTable(QChar delimiter, std::function<bool(QString&)> refill,
+                                      const QString& path = {});
 
 } // namespace printlist

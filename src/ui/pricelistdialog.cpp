@@ -98,6 +98,11 @@ QString czechText(const RowFault& f) {
     case RowFault::Kind::Negative:
         what = QStringLiteral("cena „%1“ ve sloupci %2 je záporná").arg(f.value, f.column);
         break;
+    case RowFault::Kind::FormulaWithoutValue:
+        what = QStringLiteral("vzorec bez uložené hodnoty ve sloupci %1 (otevřete soubor v "
+                              "tabulkovém programu a uložte ho znovu)")
+                   .arg(f.column);
+        break;
     case RowFault::Kind::Ambiguous:
         what = QStringLiteral("cenu „%1“ ve sloupci %2 lze číst dvojím způsobem (tisíce, nebo "
                               "desetinná místa); zapište ji se dvěma desetinnými místy, "

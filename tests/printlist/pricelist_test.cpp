@@ -5,7 +5,9 @@
 #include "printlist/savedmappings.h"
 #include "printlist/spreadsheets.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <cmath>
 
 using printlist::PriceListError;
 using printlist::PriceListMapping;
@@ -40,6 +42,10 @@ Labels labelsOf(const QString& path, const PriceListMapping& m, const QString& s
 
 QString pricelist(const char* name) {
     return QStringLiteral(DRAVELIN_PRICELISTS "/") + QLatin1String(name);
+}
+
+QString crafted(const char* name) {
+    return QStringLiteral(DRAVELIN_PRICELISTS "/crafted/") + QLatin1String(name);
 }
 
 // The mapping of the fixture made by make_pricelists.py, by header texts.
@@ -298,6 +304,102 @@ TEST(PriceListSpreadsheets, LockedDamagedAndOldWorkbooksAreTypedFaults) {
             EXPECT_EQ(e.fault(), c.fault) << c.path.toStdString() << ": " << e.text().toStdString();
         }
     }
+}
+
+TEST(PriceListCrafted, HostileFilesAreRefusedInBoundsAndUnusualOnesRead) {
+    using Fault = PriceListError::Fault;
+    TempProgramDir dir;
+    // A quote never closed would gather the whole file into one field.
+    dir.write("open-quote.csv", "Kód;Cena\n1;\"" + QByteArray(100000, 'x') + "\n");
+    const auto byNumber = mapping({{"map", "kod=1"}, {"price", "cena=2"}});
+    struct Case {
+        QString path;
+        std::optional<Fault> fault; // nullopt: rows that cannot become labels
+        QString said;
+    } cases[] = {
+        {crafted("whitespace-bomb.xlsx"), Fault::Refused,
+         "xl/worksheets/sheet1.xml holds a run of over 1 MB of text without markup"},
+        {crafted("giant-shared-string.xlsx"), Fault::Refused,
+         "shared text 0 is longer than 32767 characters"},
+        {crafted("giant-cell.xlsx"), Fault::Refused,
+         "row 2: a cell's text is longer than 32767 characters"},
+        {crafted("many-shared-strings.xlsx"), Fault::Refused,
+         "xl/sharedStrings.xml holds more than 4194304 shared texts"},
+        {crafted("deep-nesting.xlsx"), Fault::Refused,
+         "xl/worksheets/sheet1.xml, line 1: elements nested deeper than 256"},
+        {crafted("repeated-rows.ods"), Fault::Refused,
+         "row 1048577: a sheet holds at most 1048576 rows"},
+        {crafted("multiplied-spaces.ods"), Fault::Refused,
+         "row 2: a cell's text is longer than 32767 characters"},
+        {crafted("crc-mismatch.xlsx"), Fault::Damaged,
+         "xl/worksheets/sheet1.xml: checksum mismatch"},
+        {crafted("dates-out-of-range.xlsx"), Fault::Refused,
+         "row 3: the date in column 1 is outside the calendar (day 10000000000)"},
+        {crafted("ctrl-z.csv"), Fault::Refused,
+         "line 3 holds a Ctrl-Z character (0x1A) with more after it"},
+        {dir.file("open-quote.csv"), Fault::Refused,
+         "line 2: a field is longer than 32767 characters"},
+        {crafted("empty.csv"), Fault::Empty, "the price list is empty"},
+        {crafted("bom-only.csv"), Fault::Empty, "the price list is empty"},
+        {crafted("header-only.csv"), Fault::Empty,
+         "the price list is empty (it holds the header row alone)"},
+        {crafted("formula-without-value.xlsx"), std::nullopt,
+         "line 3: cena: column 2 holds a formula without a stored value"},
+        {crafted("formula-without-value.ods"), std::nullopt,
+         "line 3: cena: column 2 holds a formula without a stored value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            printlist::PriceListRows rows(c.path, byNumber, "*");
+            ADD_FAILURE() << "read " << rows.labelCount() << " labels";
+        } catch (const PriceListError& e) {
+            EXPECT_EQ(std::optional<Fault>(e.fault()), c.fault) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(c.said)) << e.text().toStdString();
+            EXPECT_FALSE(e.fault() == Fault::Refused && e.czech().isEmpty());
+        } catch (const printlist::PriceListRowsError& e) {
+            EXPECT_FALSE(c.fault);
+            EXPECT_EQ(e.total(), 1);
+            EXPECT_TRUE(e.text().contains(c.said)) << e.text().toStdString();
+        }
+        EXPECT_LT(clock.elapsed(), 10000);
+    }
+    // The good rows of the formula files, and the "Unicode text" a spreadsheet program saves.
+    EXPECT_EQ(
+        labelsOf(crafted("utf16.csv"),
+                 mapping({{"map", "kod=Kód"}, {"map", "nazev=Název"}, {"price", "cena=Cena"}})),
+        Labels({{"1", "*1*", "Máslo; čerstvé", "14,95 Kč", "", "", ""},
+                {"2", "*2*", "Žluťoučký kůň", "1 299,00 Kč", "", "", ""}}));
+    // A formula in a column the mapping does not read is no fault.
+    EXPECT_EQ(labelsOf(crafted("formula-without-value.xlsx"), mapping({{"map", "kod=1"}})),
+              Labels({{"1", "*1*", "", "", "", "", ""}, {"2", "*2*", "", "", "", "", ""}}));
+}
+
+TEST(PriceListCrafted, AColumnNumberBeyondTheFileIsRefused) {
+    TempProgramDir dir;
+    dir.write("c.csv", "1;a;2;3\n2;b;3;4\n");
+    try {
+        printlist::PriceListRows rows(dir.file("c.csv"), mapping({{"map", "kod=100000"}}), "*");
+        FAIL() << "a column beyond the file was read as empty";
+    } catch (const PriceListError& e) {
+        EXPECT_EQ(e.fault(), PriceListError::Fault::NoColumn);
+        EXPECT_EQ(e.sheet(), "100000");
+        EXPECT_TRUE(e.text().contains("at most 4 columns")) << e.text().toStdString();
+    }
+    EXPECT_EQ(labelsOf(dir.file("c.csv"), mapping({{"map", "kod=4"}})).size(), 2u);
+}
+
+TEST(PriceListSpreadsheets, DatesOutsideTheCalendarShowNoDay) {
+    for (const double serial : {-1.0, 1e10, 2958466.0, std::nan(""), HUGE_VAL}) {
+        for (const QString code : {"dddd d. mmmm yyyy", "ddd mmm"}) {
+            EXPECT_EQ(printlist::displayNumber(serial, code),
+                      printlist::displayNumber(serial, "General"));
+        }
+    }
+    EXPECT_EQ(printlist::displayNumber(2958465, "d. mmmm yyyy"), "31. prosinec 9999");
+    EXPECT_EQ(printlist::displayNumber(1e10, "dd.mm.yyyy"), "10000000000");
 }
 
 TEST(PriceListSpreadsheets, NumbersAndDatesShowAsTheirFormatsSayInCzech) {
