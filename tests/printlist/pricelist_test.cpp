@@ -229,6 +229,30 @@ TEST(PriceListCsv, DialectsGiveTheExactLabels) {
     }
 }
 
+TEST(PriceListCsv, TheDelimiterIsWeighedOverEveryRecord) {
+    struct Case {
+        QString sample;
+        QChar delimiter;
+    } cases[] = {
+        // Rows of different lengths with decimal commas: the commas split prices, not fields.
+        {"1;Máslo;14,95\n2;Mouka;19,90;kg\n3;Cukr;22,50;kg;1\n4;Sůl;9,90\n", ';'},
+        {"Kód;Cena\n1;14,95\n2;19,90\n", ';'},
+        // The semicolons stand inside quotes.
+        {"a,\"x;y;z\",1\nb,\"p;q\",2\nc,r,3\n", ','},
+        {"Kód\tCena\n1\t14,95\n2\t1 299,00\n", '\t'},
+        {"1|Hřebík, 50 mm|2,5\n2|Šroub|3\n", '|'},
+        {"", ';'},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(printlist::detectDelimiter(c.sample), c.delimiter) << c.sample.toStdString();
+    }
+    TempProgramDir dir;
+    dir.write("cenik.csv", QString(cases[0].sample).toUtf8());
+    EXPECT_EQ(labelsOf(dir.file("cenik.csv"),
+                       mapping({{"map", "kod=1"}, {"map", "nazev=2"}, {"price", "cena=3"}}))[2],
+              QStringList({"3", "*3*", "Cukr", "22,50 Kč", "", "", ""}));
+}
+
 TEST(PriceListCsv, TheHeaderChoiceCanBeOverridden) {
     TempProgramDir dir;
     dir.write("cenik.csv", "Mouka;Cukr\nSul;Pepr\n");
