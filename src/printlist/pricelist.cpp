@@ -447,8 +447,10 @@ QString describeFault(const RowFault& f) {
                    .arg(f.value, f.column);
         break;
     }
-    return f.field.isEmpty() ? QStringLiteral("line %1: %2").arg(f.line).arg(what)
-                             : QStringLiteral("line %1: %2: %3").arg(f.line).arg(f.field, what);
+    const QString where = f.sheetRow ? QStringLiteral("row") : QStringLiteral("line");
+    return f.field.isEmpty()
+               ? QStringLiteral("%1 %2: %3").arg(where).arg(f.line).arg(what)
+               : QStringLiteral("%1 %2: %3: %4").arg(where).arg(f.line).arg(f.field, what);
 }
 
 RowMapper::RowMapper(const PriceListMapping& mapping, const QStringList& header, bool hasHeader,
@@ -642,8 +644,9 @@ PriceListRows::PriceListRows(QString path, PriceListMapping mapping, QString spe
     while (table_->next(cells, line)) {
         ++rows;
         width = std::max(width, cells.size());
-        const RowMapper::Result r = mapper_->map(cells, line, table_->formulas());
+        RowMapper::Result r = mapper_->map(cells, line, table_->formulas());
         if (r.fault) {
+            r.fault->sheetRow = workbook_;
             if (int(faults.size()) < kMaxListedFaults) {
                 faults.push_back(*r.fault);
             }
@@ -679,6 +682,7 @@ PriceListRows::PriceListRows(QString path, PriceListMapping mapping, QString spe
 PriceListRows::~PriceListRows() = default;
 
 void PriceListRows::open() {
+    workbook_ = tableFormat(path_) != TableFormat::Csv;
     table_ =
         std::make_unique<SampledTable>(openTable(path_, mapping_.worksheet, mapping_.delimiter));
     hasHeader_ = mapping_.header.value_or(looksLikeHeader(table_->sampleRows()));
@@ -721,9 +725,10 @@ void PriceListRows::next() {
             end();
             return;
         }
-        const RowMapper::Result r = mapper_->map(cells, line, table_->formulas());
+        RowMapper::Result r = mapper_->map(cells, line, table_->formulas());
         if (r.fault) {
             // The file changed since it was checked.
+            r.fault->sheetRow = workbook_;
             throw PriceListRowsError({*r.fault}, 1);
         }
         if (r.copies < 1) {

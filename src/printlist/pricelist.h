@@ -80,14 +80,16 @@ struct RowFault {
         Ambiguous,           // a price that reads two ways: "1,299" is 1 299 or 1,299
         FormulaWithoutValue, // a formula cell of `column` whose value the file does not store
     };
-    qint64 line = 0;
+    qint64 line = 0; // the file's line of a CSV file, the sheet's row of a workbook
     Kind kind = Kind::NotANumber;
     QString field;  // the label line, "cena"; empty for the copies
     QString column; // the column as the mapping names it
     QString value;
+    bool sheetRow = false; // `line` is a workbook sheet's row
 };
 
-// English, for the batch tool: "line 4: cena: \"abc\" in column Cena is not a number".
+// English, for the batch tool: "line 4: cena: \"abc\" in column Cena is not a number"; a
+// workbook's fault names its sheet row: "row 4: ...".
 QString describeFault(const RowFault& fault);
 
 // The rows of a table mapped one at a time.
@@ -200,6 +202,7 @@ class PriceListRows : public StreamedRows {
     std::unique_ptr<SampledTable> table_;
     std::optional<RowMapper> mapper_;
     bool hasHeader_ = false;
+    bool workbook_ = false;
     QStringList header_;
     qint64 headerLine_ = 0;
     int left_ = 0; // copies of the current row still to give

@@ -246,7 +246,7 @@ TEST(BatchImportCrafted, HostileFilesAreRefusedInEnglishWithinMemoryAndTime) {
         {"bom-only.csv", "the price list is empty"},
         {"header-only.csv", "the price list is empty (it holds the header row alone)"},
         {"formula-without-value.xlsx",
-         "line 3: cena: column 2 holds a formula without a stored value"},
+         "row 3: cena: column 2 holds a formula without a stored value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -368,9 +368,9 @@ TEST(PriceListCrafted, HostileFilesAreRefusedInBoundsAndUnusualOnesRead) {
         {crafted("header-only.csv"), Fault::Empty,
          "the price list is empty (it holds the header row alone)"},
         {crafted("formula-without-value.xlsx"), std::nullopt,
-         "line 3: cena: column 2 holds a formula without a stored value"},
+         "row 3: cena: column 2 holds a formula without a stored value"},
         {crafted("formula-without-value.ods"), std::nullopt,
-         "line 3: cena: column 2 holds a formula without a stored value"},
+         "row 3: cena: column 2 holds a formula without a stored value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
