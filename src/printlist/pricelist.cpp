@@ -664,8 +664,10 @@ PriceListRows::PriceListRows(QString path, PriceListMapping mapping, QString spe
             hasHeader_ ? QStringLiteral("Ceník je prázdný: obsahuje jen řádek s názvy sloupců.")
                        : QStringLiteral("Ceník je prázdný."));
     }
-    // A column by number beyond every row of the file names nothing there.
-    if (const int widest = mapper_->widestColumn(); widest >= width) {
+    // A column by number beyond every row of the file names nothing there. A sheet leaves
+    // out its empty cells at a row's end, so only a column past those it reads is refused.
+    if (const int widest = mapper_->widestColumn();
+        widest >= (workbook_ ? std::max(width, kMaxSheetColumns) : width)) {
         const QString name = mapper_->columnName(widest);
         throw PriceListError(
             PriceListError::Fault::NoColumn,

@@ -21,9 +21,7 @@ const QString kOfficeNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:
 const QString kTableNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
 const QString kTextNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 
-// A whole row repeated or a cell repeated more often than this is a spreadsheet's way of
-// saying "and so on, empty", not data.
-constexpr int kMaxColumns = 1024;
+constexpr int kMaxColumns = int(kMaxSheetColumns);
 
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);

@@ -54,6 +54,7 @@ class CsvTable : public TableSource {
             cells.append(field);
             field.clear();
         };
+        rowText_ = 0;
         for (;;) {
             if (!more()) {
                 endField();
@@ -115,7 +116,7 @@ class CsvTable : public TableSource {
 
   private:
     // A quote never closed would otherwise gather the rest of the file into one field.
-    void add(QString& field, QChar c) const {
+    void add(QString& field, QChar c) {
         if (field.size() >= kMaxCellText) {
             throw refusedFile(path_,
                               QStringLiteral("line %1: a field is longer than %2 characters")
@@ -124,6 +125,15 @@ class CsvTable : public TableSource {
                               QStringLiteral("na řádku %1 je pole delší než %2 znaků")
                                   .arg(line_)
                                   .arg(kMaxCellText));
+        }
+        if (++rowText_ > kMaxRowText) {
+            throw refusedFile(path_,
+                              QStringLiteral("line %1: the record holds more than %2 characters")
+                                  .arg(line_)
+                                  .arg(kMaxRowText),
+                              QStringLiteral("záznam na řádku %1 obsahuje víc než %2 znaků")
+                                  .arg(line_)
+                                  .arg(kMaxRowText));
         }
         field += c;
     }
@@ -150,6 +160,7 @@ class CsvTable : public TableSource {
     bool ended_ = false;
     qint64 line_ = 0;
     qint64 nextLine_ = 1;
+    qsizetype rowText_ = 0;
 };
 
 // A CSV file decoded chunk by chunk: UTF-16 by its byte-order mark (the "Unicode text" of

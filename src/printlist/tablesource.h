@@ -61,9 +61,12 @@ enum class TableFormat { Csv, Xlsx, Ods };
 
 // Limits no real price list reaches; a file beyond them is refused (Refused), so that a crafted
 // one takes neither the memory nor the time of the machine.
-inline constexpr qsizetype kMaxCellText = 32767;  // a cell's text, as spreadsheet programs keep it
-inline constexpr qint64 kMaxSheetRows = 1048576;  // the rows of a sheet
-inline constexpr qsizetype kMaxFields = 16384;    // the fields of a CSV record
+inline constexpr qsizetype kMaxCellText = 32767; // a cell's text, as spreadsheet programs keep it
+inline constexpr qint64 kMaxSheetRows = 1048576; // the rows of a sheet
+inline constexpr qsizetype kMaxFields = 16384;   // the fields of a CSV record
+// The columns of a sheet that are read: a cell repeated further is a spreadsheet's way of
+// saying "and so on, empty", not data.
+inline constexpr qsizetype kMaxSheetColumns = 1024;
 inline constexpr qsizetype kMaxRowText = 1 << 22; // the text of all cells of a row
 
 // A refusal worded for the batch tool and the window: "<file>: <english>" and `czech`.

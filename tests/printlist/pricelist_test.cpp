@@ -335,6 +335,11 @@ TEST(PriceListCrafted, HostileFilesAreRefusedInBoundsAndUnusualOnesRead) {
     TempProgramDir dir;
     // A quote never closed would gather the whole file into one field.
     dir.write("open-quote.csv", "Kód;Cena\n1;\"" + QByteArray(100000, 'x') + "\n");
+    QByteArray wide = "1";
+    for (int i = 0; i < 200; ++i) {
+        wide += ";" + QByteArray(30000, 'x');
+    }
+    dir.write("wide-row.csv", "Kód;Cena\n" + wide + "\n");
     const auto byNumber = mapping({{"map", "kod=1"}, {"price", "cena=2"}});
     struct Case {
         QString path;
@@ -363,6 +368,8 @@ TEST(PriceListCrafted, HostileFilesAreRefusedInBoundsAndUnusualOnesRead) {
          "line 3 holds a Ctrl-Z character (0x1A) with more after it"},
         {dir.file("open-quote.csv"), Fault::Refused,
          "line 2: a field is longer than 32767 characters"},
+        {dir.file("wide-row.csv"), Fault::Refused,
+         "line 2: the record holds more than 4194304 characters"},
         {crafted("empty.csv"), Fault::Empty, "the price list is empty"},
         {crafted("bom-only.csv"), Fault::Empty, "the price list is empty"},
         {crafted("header-only.csv"), Fault::Empty,
@@ -413,6 +420,12 @@ TEST(PriceListCrafted, AColumnNumberBeyondTheFileIsRefused) {
         EXPECT_TRUE(e.text().contains("at most 4 columns")) << e.text().toStdString();
     }
     EXPECT_EQ(labelsOf(dir.file("c.csv"), mapping({{"map", "kod=4"}})).size(), 2u);
+    // A sheet leaves out empty cells at a row's end: a column empty in every row is no fault.
+    EXPECT_EQ(labelsOf(crafted("formula-without-value.xlsx"), mapping({{"map", "kod=9"}})).size(),
+              2u);
+    EXPECT_THROW(printlist::PriceListRows(crafted("formula-without-value.xlsx"),
+                                          mapping({{"map", "kod=100000"}}), "*"),
+                 PriceListError);
 }
 
 TEST(PriceListSpreadsheets, DatesOutsideTheCalendarShowNoDay) {
