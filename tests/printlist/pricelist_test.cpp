@@ -403,6 +403,11 @@ TEST(PriceListCrafted, HostileFilesAreRefusedInBoundsAndUnusualOnesRead) {
                  mapping({{"map", "kod=Kód"}, {"map", "nazev=Název"}, {"price", "cena=Cena"}})),
         Labels({{"1", "*1*", "Máslo; čerstvé", "14,95 Kč", "", "", ""},
                 {"2", "*2*", "Žluťoučký kůň", "1 299,00 Kč", "", "", ""}}));
+    // A Ctrl-Z as the last byte is the end mark of old DOS files, as in a list file.
+    dir.write("dos.csv", "K\xF3"
+                         "d;Cena\r\n1;10\r\n\x1A");
+    EXPECT_EQ(labelsOf(dir.file("dos.csv"), byNumber),
+              Labels({{"1", "*1*", "", "10,00 Kč", "", "", ""}}));
     // A formula in a column the mapping does not read is no fault.
     EXPECT_EQ(labelsOf(crafted("formula-without-value.xlsx"), mapping({{"map", "kod=1"}})),
               Labels({{"1", "*1*", "", "", "", "", ""}, {"2", "*2*", "", "", "", "", ""}}));
