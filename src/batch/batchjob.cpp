@@ -348,7 +348,7 @@ void addImported(Job& job, const QString& dir) {
         o.snapshot.isEmpty()
             ? settings::readSetup(platform::Profile(ini), settings::LayoutSettings{}).specznak
             : readSnapshot(o.snapshot).specznak;
-    const auto rows = readPriceList(o.import, importMapping(o, ini), specznak);
+    const auto rows = readPriceList(o, importMapping(o, ini), specznak);
     Job::stopIfInterrupted();
     const QString target =
         !o.addToDb.isEmpty()
@@ -424,8 +424,7 @@ void runJob(Job& job) {
     }
     // The alignment page prints no list, so none is read.
     if (!o.import.isEmpty()) {
-        job.rows =
-            readPriceList(o.import, importMapping(o, iniPath(o, dir)), request.layout.specznak);
+        job.rows = readPriceList(o, importMapping(o, iniPath(o, dir)), request.layout.specznak);
     } else if (!o.outline) {
         job.rows = !o.list.isEmpty() ? readListFile(o.list)
                    : !server.isEmpty()

@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
 
 namespace batch {
 namespace {
@@ -163,12 +165,31 @@ printlist::PriceListMapping importMapping(const Options& o, const QString& ini) 
     return mapping;
 }
 
-std::unique_ptr<printlist::PriceListRows> readPriceList(const QString& path,
+std::unique_ptr<printlist::PriceListRows> readPriceList(const Options& o,
                                                         const printlist::PriceListMapping& mapping,
                                                         const QString& specznak) {
+    const QString& path = o.import;
     requireFile(path, QStringLiteral("price list"));
     try {
-        return std::make_unique<printlist::PriceListRows>(path, mapping, specznak);
+        const bool worksheetGiven =
+            std::any_of(o.mapItems.begin(), o.mapItems.end(),
+                        [](const auto& item) { return item.first == QLatin1String("worksheet"); });
+        if (worksheetGiven && printlist::tableFormat(path) == printlist::TableFormat::Csv) {
+            throw BatchError(QStringLiteral("--worksheet %1: %2 is a CSV file, which has no sheets")
+                                 .arg(mapping.worksheet, QDir::toNativeSeparators(path)),
+                             UsageFailure);
+        }
+        auto rows = std::make_unique<printlist::PriceListRows>(path, mapping, specznak);
+        // The first product is never dropped in silence: a script's log shows the choice.
+        if (rows->headerDetected()) {
+            std::fprintf(stderr,
+                         "dravelin-batch: %s: line %lld is taken as the header row (%s); "
+                         "--header no reads it as labels\n",
+                         QDir::toNativeSeparators(path).toLocal8Bit().constData(),
+                         static_cast<long long>(rows->headerLine()),
+                         rows->header().join(QStringLiteral(", ")).toLocal8Bit().constData());
+        }
+        return rows;
     } catch (const printlist::PriceListError& e) {
         using Fault = printlist::PriceListError::Fault;
         if (e.fault() == Fault::NoColumn) {

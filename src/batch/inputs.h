@@ -33,10 +33,12 @@ std::unique_ptr<printlist::RowCursor> readServer(const QString& conninfo);
 // for a mapping that is not saved there or an item that cannot be read.
 printlist::PriceListMapping importMapping(const Options& o, const QString& ini);
 
-// The labels of a price list read through `mapping`, the whole file checked first. Throws
-// BatchError: a file that cannot be read, a sheet or column that is not there, or the rows
-// that cannot become labels, each on its own line with its line number.
-std::unique_ptr<printlist::PriceListRows> readPriceList(const QString& path,
+// The labels of price list o.import read through `mapping`, the whole file checked first; a
+// first row taken as the header without --header is said on standard error. Throws
+// BatchError: a file that cannot be read, a sheet or column that is not there, --worksheet
+// for a CSV file, or the rows that cannot become labels, each on its own line with its line
+// number.
+std::unique_ptr<printlist::PriceListRows> readPriceList(const Options& o,
                                                         const printlist::PriceListMapping& mapping,
                                                         const QString& specznak);
 

@@ -254,7 +254,8 @@ Options parseOptions(const QStringList& args) {
             setOnce(o.mapping, name, value(), QString(), QString());
         } else if (name == QLatin1String("--map") || name == QLatin1String("--price") ||
                    name == QLatin1String("--sale-line") || name == QLatin1String("--unit-price") ||
-                   name == QLatin1String("--worksheet") || name == QLatin1String("--header")) {
+                   name == QLatin1String("--worksheet") || name == QLatin1String("--header") ||
+                   name == QLatin1String("--delimiter")) {
             o.mapItems.emplace_back(name.mid(2), value());
         } else if (name == QLatin1String("--add-to-db")) {
             setOnce(o.addToDb, name, value(), QStringLiteral("--add-to-server"), o.addToServer);
@@ -362,8 +363,8 @@ Options parseOptions(const QStringList& args) {
     const bool adding = !o.addToDb.isEmpty() || !o.addToServer.isEmpty();
     if (o.import.isEmpty() && (!o.mapping.isEmpty() || !o.mapItems.empty() || adding)) {
         throw usage(QStringLiteral("--mapping, --map, --price, --sale-line, --unit-price, "
-                                   "--worksheet, --header, --add-to-db and --add-to-server "
-                                   "need --import FILE"));
+                                   "--worksheet, --header, --delimiter, --add-to-db and "
+                                   "--add-to-server need --import FILE"));
     }
     if (!o.import.isEmpty() && o.mapping.isEmpty() && o.mapItems.empty()) {
         throw usage(QStringLiteral("--import needs a mapping: --mapping NAME or --map "
@@ -456,7 +457,10 @@ QString helpText(const QString& programDir) {
                "  --copies COLUMN   with --import: labels per row from this column; empty or 0\n"
                "                    adds none\n"
                "  --worksheet NAME  the sheet of a workbook (default: the first)\n"
-               "  --header yes|no   whether the first row names the columns (default: detected)\n"
+               "  --header yes|no   whether the first row names the columns (default: detected;\n"
+               "                    a detected header row is said on standard error)\n"
+               "  --delimiter CHAR  the delimiter of a CSV file: ; , | or tab (default: found\n"
+               "                    by itself)\n"
                "  --add-to-db FILE  add the imported labels to this print-list database instead "
                "of\n"
                "                    printing them (all or none)\n"

@@ -31,8 +31,8 @@ struct Options {
     QString dbServer; // --db-server: a libpq connection string of a shared print list
     QString import;   // --import: a shop's price list (CSV, XLSX, ODS) read through a mapping
     QString mapping;  // --mapping: a mapping saved in dravelin.ini
-    // --map, --price, --sale-line, --unit-price, --copies COLUMN, --header, --worksheet in
-    // the order given, as the mapping's own words ("map", "kod=1").
+    // --map, --price, --sale-line, --unit-price, --copies COLUMN, --header, --worksheet,
+    // --delimiter in the order given, as the mapping's own words ("map", "kod=1").
     std::vector<std::pair<QString, QString>> mapItems;
     QString addToDb;     // --add-to-db: add the imported labels to this seznam.db
     QString addToServer; // --add-to-server: add them to the list on this server

@@ -134,7 +134,30 @@ QString Profile::readString(const QString& section, const QString& key,
     return line.mid(line.indexOf('=') + 1).trimmed().left(kMaxValueLength);
 }
 
+std::optional<QString> Profile::unwritable(const QString& key, const QString& value) {
+    const auto breaksLine = [](const QString& s) {
+        return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
+    };
+    const QString k = key.trimmed();
+    if (k.isEmpty() || breaksLine(key) || k.contains('=') || k.startsWith('[') ||
+        k.startsWith(';')) {
+        return QStringLiteral("klíč „%1“ nemůže stát v souboru nastavení").arg(key.simplified());
+    }
+    if (breaksLine(value)) {
+        return QStringLiteral("hodnota klíče %1 obsahuje konec řádku").arg(k);
+    }
+    if (value.trimmed().size() > kMaxValueLength) {
+        return QStringLiteral("hodnota klíče %1 je delší než %2 znaků").arg(k).arg(kMaxValueLength);
+    }
+    return std::nullopt;
+}
+
 void Profile::writeString(const QString& section, const QString& key, const QString& value) {
+    // A line break would start a line of its own, even a section, and a key holding "=" or
+    // starting with "[" reads back as something else: such a value is never written raw.
+    if (const auto why = unwritable(key, value)) {
+        throw Error(QStringLiteral("Do souboru %1 nelze zapsat: %2.").arg(path_, *why));
+    }
     const QString entry = key + '=' + value;
     int s = findSection(section);
     if (s < 0) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace platform {
 
@@ -22,8 +23,13 @@ class Profile {
     // The keys of a section in file order, as they are spelt there; empty when it is missing.
     QStringList keys(const QString& section) const;
     // Replaces the key's value in place, or adds the key at the end of its section, or the
-    // section at the end of the file.
+    // section at the end of the file. Throws platform::Error (Czech) for a key or value that
+    // would not read back the same; see unwritable().
     void writeString(const QString& section, const QString& key, const QString& value);
+    // Why `key`=`value` cannot stand in the file as one line that reads back the same: a line
+    // break in either, a key that is empty, holds "=" or starts with "[" or ";", a value
+    // longer than kMaxValueLength. nullopt when it can.
+    static std::optional<QString> unwritable(const QString& key, const QString& value);
     // Writes the file atomically. Throws platform::Error("Unable to write to <path>").
     void save() const;
 

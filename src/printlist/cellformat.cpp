@@ -294,6 +294,23 @@ QString dateWithCode(double serial, const std::vector<Token>& toks, bool date190
 
 } // namespace
 
+bool isDateFormat(const QString& code) {
+    if (code.isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
+        return false;
+    }
+    for (const QString& section : sections(code)) {
+        if (isDateCode(tokens(section))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool serialInCalendar(double serial, bool date1904) {
+    // 31.12.9999 is day 2958465 counted from 1900 and 2957003 from 1904.
+    return std::isfinite(serial) && serial >= 0 && serial < (date1904 ? 2957004.0 : 2958466.0);
+}
+
 QDateTime serialDateTime(double serial, bool date1904) {
     qint64 days = qint64(std::floor(serial));
     qint64 seconds = qint64(std::llround((serial - double(days)) * 86400.0));
@@ -379,6 +396,10 @@ QString displayNumber(double value, const QString& code, bool date1904) {
         return general(value);
     }
     if (isDateCode(toks)) {
+        // No day to show: the month and day names are never looked up out of their tables.
+        if (!serialInCalendar(value, date1904)) {
+            return general(value);
+        }
         return dateWithCode(value, toks, date1904);
     }
     return numberWithCode(signShown ? value : std::fabs(value), toks, signShown);

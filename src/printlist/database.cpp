@@ -269,8 +269,17 @@ void SqliteStore::appendAll(const RowSource& source) {
             bound.clear();
             for (int i = 0; i < values.size(); ++i) {
                 bound.push_back(values[i].toUtf8());
-                sqlite3_bind_text(stmt, i + 1, bound.back().constData(), int(bound.back().size()),
-                                  SQLITE_TRANSIENT);
+                // A value the store refuses (over its length limit) would go in as NULL.
+                if (sqlite3_bind_text(stmt, i + 1, bound.back().constData(),
+                                      int(bound.back().size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+                    static const char* const names[] = {"kod",   "kods",  "nazev", "cena",
+                                                        "text1", "text2", "text3"};
+                    throw DatabaseError(
+                        QStringLiteral("řádek %1: hodnota %2: %3")
+                            .arg(line)
+                            .arg(i < 7 ? QString::fromLatin1(names[i]) : QString::number(i + 1),
+                                 engineMessage(db)));
+                }
             }
             if (sqlite3_step(stmt) != SQLITE_DONE) {
                 throwEngineError(db);

@@ -1,7 +1,9 @@
 #include "printlist/pricelist.h"
 
+#include "platform/codepage.h"
 #include "printlist/listcommands.h"
 
+#include <QDir>
 #include <QUrl>
 #include <deque>
 
@@ -39,20 +41,62 @@ std::pair<int, QString> splitField(const QString& option, const QString& value) 
     return {field, rest};
 }
 
+// A character a saved mapping cannot hold as it is: the marks of the mapping's own text, what
+// would break or end the line of dravelin.ini or start a section or comment there, and what
+// Windows-1250 lacks.
+bool needsEscape(const QString& c) {
+    if (c.size() == 1) {
+        const char16_t u = c[0].unicode();
+        if (u < 0x20 || u == 0x7F || QStringView(u"%|,[]=;").contains(QChar(u))) {
+            return true;
+        }
+    }
+    return !platform::fitsCp1250(c);
+}
+
+// Such characters as %XX of their UTF-8 bytes; the others as they are.
 QString escaped(const QString& s) {
-    QString out = s;
-    out.replace(QLatin1Char('%'), QLatin1String("%25"));
-    out.replace(QLatin1Char('|'), QLatin1String("%7C"));
-    out.replace(QLatin1Char(','), QLatin1String("%2C"));
+    QString out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const qsizetype n =
+            s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString c = s.mid(i, n);
+        i += n - 1;
+        if (!needsEscape(c)) {
+            out += c;
+            continue;
+        }
+        for (const char b : c.toUtf8()) {
+            out += QStringLiteral("%%1").arg(uchar(b), 2, 16, QLatin1Char('0')).toUpper();
+        }
+    }
     return out;
 }
 
+// Every %XX back to its byte, runs of them read as UTF-8; a "%" without two hex digits stays.
+// Mappings saved before wrote only %25, %7C and %2C, which read as they always did.
 QString unescaped(const QString& s) {
-    QString out = s;
-    out.replace(QLatin1String("%2C"), QLatin1String(","), Qt::CaseInsensitive);
-    out.replace(QLatin1String("%7C"), QLatin1String("|"), Qt::CaseInsensitive);
-    out.replace(QLatin1String("%25"), QLatin1String("%"));
-    return out;
+    QString out;
+    QByteArray bytes;
+    const auto hex = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= '0' && u <= '9'   ? int(u - '0')
+               : u >= 'a' && u <= 'f' ? int(u - 'a' + 10)
+               : u >= 'A' && u <= 'F' ? int(u - 'A' + 10)
+                                      : -1;
+    };
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == QLatin1Char('%') && i + 2 < s.size() && hex(s[i + 1]) >= 0 &&
+            hex(s[i + 2]) >= 0) {
+            bytes += char(hex(s[i + 1]) * 16 + hex(s[i + 2]));
+            i += 2;
+            continue;
+        }
+        out += QString::fromUtf8(bytes);
+        bytes.clear();
+        out += s[i];
+    }
+    return out + QString::fromUtf8(bytes);
 }
 
 bool isNumberText(const QString& s) {
@@ -88,6 +132,21 @@ int resolveColumn(const QString& ref, const QStringList& header, bool hasHeader)
         {}, r, hasHeader ? names : QStringList());
 }
 
+RowFault::Kind priceFault(PriceReading::Fault f) {
+    switch (f) {
+    case PriceReading::Fault::TooManyDecimals:
+        return RowFault::Kind::TooManyDecimals;
+    case PriceReading::Fault::Negative:
+        return RowFault::Kind::Negative;
+    case PriceReading::Fault::Ambiguous:
+        return RowFault::Kind::Ambiguous;
+    case PriceReading::Fault::None:
+    case PriceReading::Fault::NotANumber:
+        break;
+    }
+    return RowFault::Kind::NotANumber;
+}
+
 QString cell(const QStringList& cells, int column) {
     return column >= 0 && column < cells.size() ? cells[column].trimmed() : QString();
 }
@@ -98,40 +157,56 @@ QString cell(const QStringList& cells, int column) {
 class SampledTable {
   public:
     explicit SampledTable(std::unique_ptr<TableSource> table) : table_(std::move(table)) {
-        QStringList cells;
-        while (int(sample_.size()) < kSampleRows && table_->next(cells)) {
-            if (!isBlankRow(cells)) {
-                sample_.push_back({cells, table_->line()});
-            }
+        Row row;
+        while (int(sample_.size()) < kSampleRows && read(row)) {
+            sample_.push_back(std::move(row));
         }
     }
     std::vector<QStringList> sampleRows() const {
         std::vector<QStringList> rows;
-        for (const auto& [cells, line] : sample_) {
-            rows.push_back(cells);
+        for (const Row& r : sample_) {
+            rows.push_back(r.cells);
         }
         return rows;
     }
     // The next row that is not blank.
     bool next(QStringList& cells, qint64& line) {
+        Row row;
         if (!sample_.empty()) {
-            cells = std::move(sample_.front().first);
-            line = sample_.front().second;
+            row = std::move(sample_.front());
             sample_.pop_front();
-            return true;
+        } else if (!read(row)) {
+            return false;
         }
-        while (table_->next(cells)) {
-            if (!isBlankRow(cells)) {
-                line = table_->line();
+        cells = std::move(row.cells);
+        line = row.line;
+        formulas_ = std::move(row.formulas);
+        return true;
+    }
+    // The columns of the row given last whose formula has no stored value.
+    const QList<int>& formulas() const { return formulas_; }
+
+  private:
+    struct Row {
+        QStringList cells;
+        qint64 line = 0;
+        QList<int> formulas;
+    };
+    // A row whose only cell is a formula without its value is no blank row: it is flagged.
+    bool read(Row& row) {
+        while (table_->next(row.cells)) {
+            row.formulas = table_->formulasWithoutValue();
+            if (!isBlankRow(row.cells) || !row.formulas.isEmpty()) {
+                row.line = table_->line();
                 return true;
             }
         }
         return false;
     }
 
-  private:
     std::unique_ptr<TableSource> table_;
-    std::deque<std::pair<QStringList, qint64>> sample_;
+    std::deque<Row> sample_;
+    QList<int> formulas_;
 };
 
 const QStringList& mappedFieldNames() {
@@ -193,6 +268,19 @@ void applyMappingOption(PriceListMapping& m, const QString& option, const QStrin
             throw optionError(QStringLiteral("--worksheet wants a sheet name"));
         }
         m.worksheet = value.trimmed();
+    } else if (option == QLatin1String("delimiter")) {
+        const QString v = value == QLatin1String("\t") ? value : value.trimmed();
+        const QChar d = v.compare(QLatin1String("tab"), Qt::CaseInsensitive) == 0 ? QChar(u'\t')
+                        : v.size() == 1                                           ? v[0]
+                                                                                  : QChar();
+        if (d.isNull() || d == QLatin1Char('"') || d.isLetterOrNumber() ||
+            (d.unicode() < 0x20 && d != QLatin1Char('\t'))) {
+            throw optionError(
+                QStringLiteral("--delimiter wants one character such as ; , | or the word tab, "
+                               "not \"%1\"")
+                    .arg(value));
+        }
+        m.delimiter = d;
     } else {
         throw optionError(QStringLiteral("unknown mapping item \"%1\"").arg(option));
     }
@@ -230,6 +318,11 @@ QString mappingToText(const PriceListMapping& m) {
     }
     if (!m.worksheet.isEmpty()) {
         items << QStringLiteral("worksheet ") + escaped(m.worksheet);
+    }
+    if (!m.delimiter.isNull()) {
+        items << QStringLiteral("delimiter ") + (m.delimiter == QLatin1Char('\t')
+                                                     ? QStringLiteral("tab")
+                                                     : escaped(QString(m.delimiter)));
     }
     return items.join(QLatin1Char('|'));
 }
@@ -336,9 +429,28 @@ QString describeFault(const RowFault& f) {
     case RowFault::Kind::TooLarge:
         what = QStringLiteral("the price computed from column %1 is too large").arg(f.column);
         break;
+    case RowFault::Kind::TooManyDecimals:
+        what = QStringLiteral("price \"%1\" in column %2 has more than two decimals")
+                   .arg(f.value, f.column);
+        break;
+    case RowFault::Kind::Negative:
+        what = QStringLiteral("price \"%1\" in column %2 is negative").arg(f.value, f.column);
+        break;
+    case RowFault::Kind::FormulaWithoutValue:
+        what = QStringLiteral("column %1 holds a formula without a stored value (open the file in "
+                              "a spreadsheet program and save it again)")
+                   .arg(f.column);
+        break;
+    case RowFault::Kind::Ambiguous:
+        what = QStringLiteral("price \"%1\" in column %2 reads two ways (thousands or "
+                              "decimals); write it with two decimals, such as 1 299,00")
+                   .arg(f.value, f.column);
+        break;
     }
-    return f.field.isEmpty() ? QStringLiteral("line %1: %2").arg(f.line).arg(what)
-                             : QStringLiteral("line %1: %2: %3").arg(f.line).arg(f.field, what);
+    const QString where = f.sheetRow ? QStringLiteral("row") : QStringLiteral("line");
+    return f.field.isEmpty()
+               ? QStringLiteral("%1 %2: %3").arg(where).arg(f.line).arg(what)
+               : QStringLiteral("%1 %2: %3: %4").arg(where).arg(f.line).arg(f.field, what);
 }
 
 RowMapper::RowMapper(const PriceListMapping& mapping, const QStringList& header, bool hasHeader,
@@ -367,13 +479,50 @@ RowMapper::RowMapper(const PriceListMapping& mapping, const QStringList& header,
     }
 }
 
-RowMapper::Result RowMapper::map(const QStringList& cells, qint64 line) const {
+int RowMapper::widestColumn() const {
+    int widest = copies_;
+    for (const Resolved& r : fields_) {
+        widest = std::max({widest, r.column, r.quantity, r.unit});
+    }
+    return widest;
+}
+
+QString RowMapper::columnName(int column) const {
+    for (const Resolved& r : fields_) {
+        if (r.column == column) {
+            return r.name;
+        }
+        if (r.quantity == column) {
+            return r.quantityName;
+        }
+        if (r.unit == column) {
+            return r.unitName;
+        }
+    }
+    return column == copies_ ? copiesName_ : QString::number(column + 1);
+}
+
+RowMapper::Result RowMapper::map(const QStringList& cells, qint64 line,
+                                 const QList<int>& formulas) const {
     Result out;
     auto fault = [&](RowFault::Kind kind, int field, const QString& column, const QString& value) {
         out.fault =
             RowFault{line, kind, field < 0 ? QString() : mappedFieldNames()[field], column, value};
         return out;
     };
+    // A formula's cell is empty where its value was never stored: not an empty value.
+    for (const int column : formulas) {
+        if (column == copies_) {
+            return fault(RowFault::Kind::FormulaWithoutValue, -1, copiesName_, {});
+        }
+        for (int f = 0; f < kMappedFields; ++f) {
+            const Resolved& r = fields_[size_t(f)];
+            if (r.kind != FieldRule::Kind::None &&
+                (r.column == column || r.quantity == column || r.unit == column)) {
+                return fault(RowFault::Kind::FormulaWithoutValue, f, columnName(column), {});
+            }
+        }
+    }
     if (copies_ >= 0) {
         const QString text = cell(cells, copies_);
         if (text.isEmpty()) {
@@ -402,12 +551,11 @@ RowMapper::Result RowMapper::map(const QStringList& cells, qint64 line) const {
             if (text.isEmpty()) {
                 break;
             }
-            const auto n = parsePriceNumber(text);
-            if (!n) {
-                return fault(RowFault::Kind::NotANumber, f, r.name, text);
+            const PriceReading p = readPrice(text);
+            if (p.fault != PriceReading::Fault::None) {
+                return fault(priceFault(p.fault), f, r.name, text);
             }
-            value =
-                r.kind == FieldRule::Kind::Price ? formatKc(toHaler(*n)) : saleLine(toHaler(*n));
+            value = r.kind == FieldRule::Kind::Price ? formatKc(p.haler) : saleLine(p.haler);
             break;
         }
         case FieldRule::Kind::UnitPrice: {
@@ -417,9 +565,9 @@ RowMapper::Result RowMapper::map(const QStringList& cells, qint64 line) const {
             if (quantityText.isEmpty() && unitText.isEmpty()) {
                 break;
             }
-            const auto price = parsePriceNumber(text);
-            if (!price) {
-                return fault(RowFault::Kind::NotANumber, f, r.name, text);
+            const PriceReading price = readPrice(text);
+            if (price.fault != PriceReading::Fault::None) {
+                return fault(priceFault(price.fault), f, r.name, text);
             }
             const auto quantity = parsePriceNumber(quantityText);
             if (!quantity) {
@@ -429,7 +577,7 @@ RowMapper::Result RowMapper::map(const QStringList& cells, qint64 line) const {
             if (!unit) {
                 return fault(RowFault::Kind::UnknownUnit, f, r.unitName, unitText);
             }
-            const UnitPrice u = unitPrice(*price, *quantity, *unit, r.per100);
+            const UnitPrice u = unitPrice({price.haler, 2}, *quantity, *unit, r.per100);
             if (u.fault == UnitPriceFault::ZeroQuantity) {
                 return fault(RowFault::Kind::ZeroQuantity, f, r.quantityName, quantityText);
             }
@@ -452,7 +600,7 @@ PriceListPreview previewPriceList(const QString& path, const PriceListMapping& m
                                   const QString& specznak, int rows) {
     PriceListPreview p;
     p.worksheets = worksheetNames(path);
-    SampledTable table(openTable(path, mapping.worksheet));
+    SampledTable table(openTable(path, mapping.worksheet, mapping.delimiter));
     p.headerDetected = looksLikeHeader(table.sampleRows());
     p.hasHeader = mapping.header.value_or(p.headerDetected);
     QStringList cells;
@@ -473,7 +621,7 @@ PriceListPreview previewPriceList(const QString& path, const PriceListMapping& m
     }
     const RowMapper mapper(mapping, header, p.hasHeader, specznak);
     for (auto& [c, l] : data) {
-        const RowMapper::Result r = mapper.map(c, l);
+        const RowMapper::Result r = mapper.map(c, l, {});
         p.rows.push_back({l, r.values, r.copies, r.fault});
         p.cells.push_back(std::move(c));
     }
@@ -489,11 +637,16 @@ PriceListRows::PriceListRows(QString path, PriceListMapping mapping, QString spe
     open();
     std::vector<RowFault> faults;
     qint64 total = 0;
+    qint64 rows = 0;
+    qsizetype width = header_.size();
     QStringList cells;
     qint64 line = 0;
     while (table_->next(cells, line)) {
-        const RowMapper::Result r = mapper_->map(cells, line);
+        ++rows;
+        width = std::max(width, cells.size());
+        RowMapper::Result r = mapper_->map(cells, line, table_->formulas());
         if (r.fault) {
+            r.fault->sheetRow = workbook_;
             if (int(faults.size()) < kMaxListedFaults) {
                 faults.push_back(*r.fault);
             }
@@ -501,6 +654,27 @@ PriceListRows::PriceListRows(QString path, PriceListMapping mapping, QString spe
         } else {
             labels_ += r.copies;
         }
+    }
+    if (rows == 0) {
+        throw PriceListError::worded(
+            PriceListError::Fault::Empty,
+            QStringLiteral("%1: the price list is empty%2")
+                .arg(QDir::toNativeSeparators(path_),
+                     hasHeader_ ? QStringLiteral(" (it holds the header row alone)") : QString()),
+            hasHeader_ ? QStringLiteral("Ceník je prázdný: obsahuje jen řádek s názvy sloupců.")
+                       : QStringLiteral("Ceník je prázdný."));
+    }
+    // A column by number beyond every row of the file names nothing there. A sheet leaves
+    // out its empty cells at a row's end, so only a column past those it reads is refused.
+    if (const int widest = mapper_->widestColumn();
+        widest >= (workbook_ ? std::max(width, kMaxSheetColumns) : width)) {
+        const QString name = mapper_->columnName(widest);
+        throw PriceListError(
+            PriceListError::Fault::NoColumn,
+            QStringLiteral("no column \"%1\": the file's rows have at most %2 columns")
+                .arg(name)
+                .arg(width),
+            {}, name, {});
     }
     if (total > 0) {
         throw PriceListRowsError(std::move(faults), total);
@@ -510,14 +684,16 @@ PriceListRows::PriceListRows(QString path, PriceListMapping mapping, QString spe
 PriceListRows::~PriceListRows() = default;
 
 void PriceListRows::open() {
-    table_ = std::make_unique<SampledTable>(openTable(path_, mapping_.worksheet));
-    const bool hasHeader = mapping_.header.value_or(looksLikeHeader(table_->sampleRows()));
-    QStringList header;
-    qint64 line = 0;
-    if (hasHeader) {
-        table_->next(header, line);
+    workbook_ = tableFormat(path_) != TableFormat::Csv;
+    table_ =
+        std::make_unique<SampledTable>(openTable(path_, mapping_.worksheet, mapping_.delimiter));
+    hasHeader_ = mapping_.header.value_or(looksLikeHeader(table_->sampleRows()));
+    header_.clear();
+    headerLine_ = 0;
+    if (hasHeader_) {
+        table_->next(header_, headerLine_);
     }
-    mapper_.emplace(mapping_, header, hasHeader, specznak_);
+    mapper_.emplace(mapping_, header_, hasHeader_, specznak_);
 }
 
 int PriceListRows::fieldIndex(const QString& name) const {
@@ -551,9 +727,10 @@ void PriceListRows::next() {
             end();
             return;
         }
-        const RowMapper::Result r = mapper_->map(cells, line);
+        RowMapper::Result r = mapper_->map(cells, line, table_->formulas());
         if (r.fault) {
             // The file changed since it was checked.
+            r.fault->sheetRow = workbook_;
             throw PriceListRowsError({*r.fault}, 1);
         }
         if (r.copies < 1) {

@@ -44,17 +44,21 @@ struct PriceListMapping {
     QString copies;             // a column of label counts; empty: one label a row
     std::optional<bool> header; // whether the first row names the columns; unset: detected
     QString worksheet;          // a workbook's sheet; empty: the first
+    QChar delimiter;            // a CSV file's delimiter; null: detected
     bool operator==(const PriceListMapping&) const = default;
 };
 
 // A mapping given as options, the batch tool's words: "map" FIELD=COLUMN, "price"
 // FIELD=COLUMN, "unit-price" FIELD=PRICE,QUANTITY,UNIT[,per100], "sale-line" FIELD=COLUMN,
-// "copies" COLUMN, "header" yes|no, "worksheet" NAME. Throws platform::Error with an English
+// "copies" COLUMN, "header" yes|no, "worksheet" NAME, "delimiter" CHAR (one character, or
+// "tab"). Throws platform::Error with an English
 // text naming the option for a malformed value or an unknown field.
 void applyMappingOption(PriceListMapping& mapping, const QString& option, const QString& value);
 
 // The mapping as one line of text for dravelin.ini, and back: the options above joined by
-// "|", with "%", "|" and "," inside values written as %25, %7C and %2C. mappingFromText()
+// "|", with "%", "|", ",", "[", "]", "=", ";", control characters (line breaks) and
+// characters Windows-1250 lacks inside values written as %XX of their UTF-8 bytes ("|" is
+// %7C), so that no header text can add a line or a section to the file. mappingFromText()
 // throws platform::Error for a line it cannot read.
 QString mappingToText(const PriceListMapping& mapping);
 PriceListMapping mappingFromText(const QString& text);
@@ -69,17 +73,23 @@ struct RowFault {
         NotANumber,  // `value` of `column` is not a number where a computed line needs one
         UnknownUnit, // `value` is none of g, kg, ml, l, m, m², ks
         ZeroQuantity,
-        BadCopies, // `value` is not a whole number of 0 or more
-        TooLarge,  // the computed price does not fit
+        BadCopies,           // `value` is not a whole number of 0 or more
+        TooLarge,            // the computed price does not fit
+        TooManyDecimals,     // a price of more than two decimals: "0,001"
+        Negative,            // a price below zero
+        Ambiguous,           // a price that reads two ways: "1,299" is 1 299 or 1,299
+        FormulaWithoutValue, // a formula cell of `column` whose value the file does not store
     };
-    qint64 line = 0;
+    qint64 line = 0; // the file's line of a CSV file, the sheet's row of a workbook
     Kind kind = Kind::NotANumber;
     QString field;  // the label line, "cena"; empty for the copies
     QString column; // the column as the mapping names it
     QString value;
+    bool sheetRow = false; // `line` is a workbook sheet's row
 };
 
-// English, for the batch tool: "line 4: cena: \"abc\" in column Cena is not a number".
+// English, for the batch tool: "line 4: cena: \"abc\" in column Cena is not a number"; a
+// workbook's fault names its sheet row: "row 4: ...".
 QString describeFault(const RowFault& fault);
 
 // The rows of a table mapped one at a time.
@@ -97,7 +107,12 @@ class RowMapper {
         int copies = 1;
         std::optional<RowFault> fault;
     };
-    Result map(const QStringList& cells, qint64 line) const;
+    // `formulas`: the row's columns (from 0) holding a formula without a stored value.
+    Result map(const QStringList& cells, qint64 line, const QList<int>& formulas) const;
+    // The highest column (from 0) the mapping reads; -1 for none.
+    int widestColumn() const;
+    // The column as the mapping names it.
+    QString columnName(int column) const;
 
   private:
     struct Resolved {
@@ -159,10 +174,17 @@ class SampledTable;
 // list file's: 0 "id", then kod, kods, nazev, cena, text1, text2, text3.
 class PriceListRows : public StreamedRows {
   public:
-    // Throws PriceListError for a file that cannot be read, PriceListRowsError for rows that
-    // cannot be mapped.
+    // Throws PriceListError for a file that cannot be read, that holds no row of data (Empty)
+    // or that lacks a column the mapping names by number (NoColumn), PriceListRowsError for
+    // rows that cannot be mapped.
     PriceListRows(QString path, PriceListMapping mapping, QString specznak);
     ~PriceListRows() override;
+
+    // Whether the first row was taken as the header, and not told so by the mapping: its
+    // line and texts then.
+    bool headerDetected() const { return hasHeader_ && !mapping_.header; }
+    qint64 headerLine() const { return headerLine_; }
+    const QStringList& header() const { return header_; }
 
     int rowCount() const override { return int(std::min<qint64>(labels_, INT_MAX)); }
     qint64 labelCount() const { return labels_; }
@@ -179,6 +201,10 @@ class PriceListRows : public StreamedRows {
     QString specznak_;
     std::unique_ptr<SampledTable> table_;
     std::optional<RowMapper> mapper_;
+    bool hasHeader_ = false;
+    bool workbook_ = false;
+    QStringList header_;
+    qint64 headerLine_ = 0;
     int left_ = 0; // copies of the current row still to give
     qint64 labels_ = 0;
     qint64 id_ = 0;

@@ -1,6 +1,7 @@
 #include "printlist/pricenumber.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace printlist {
 namespace {
@@ -63,9 +64,11 @@ std::optional<Decimal> parsePriceNumber(const QString& text) {
     } else if (s.startsWith(QLatin1Char('+'))) {
         s.remove(0, 1);
     }
-    // "29,-": whole crowns, as shops write them.
+    // "29,-": whole crowns, as shops write them; any mark before it groups thousands.
+    bool wholeCrowns = false;
     if (s.endsWith(QLatin1String(",-")) || s.endsWith(QLatin1String(".-"))) {
         s.chop(2);
+        wholeCrowns = true;
     }
     if (s.isEmpty()) {
         return std::nullopt;
@@ -80,7 +83,12 @@ std::optional<Decimal> parsePriceNumber(const QString& text) {
     const qsizetype dots = s.count(QLatin1Char('.'));
     QChar decimalMark;
     QChar groupMark;
-    if (commas > 0 && dots > 0) {
+    if (wholeCrowns) {
+        if (commas > 0 && dots > 0) {
+            return std::nullopt;
+        }
+        groupMark = commas > 0 ? QLatin1Char(',') : QLatin1Char('.');
+    } else if (commas > 0 && dots > 0) {
         decimalMark = s.lastIndexOf(QLatin1Char(',')) > s.lastIndexOf(QLatin1Char('.'))
                           ? QLatin1Char(',')
                           : QLatin1Char('.');
@@ -128,6 +136,39 @@ std::optional<Decimal> parsePriceNumber(const QString& text) {
         d.units = -d.units;
     }
     return d;
+}
+
+PriceReading readPrice(const QString& text) {
+    const std::optional<Decimal> d = parsePriceNumber(text);
+    if (!d) {
+        return {PriceReading::Fault::NotANumber, 0};
+    }
+    if (d->scale > 2) {
+        // One mark followed by three digits after one to three whole ones is how both a
+        // thousands group and three decimals are written: "1,299", "12.500".
+        QString s = text.trimmed();
+        for (const QChar c : {QChar(u'-'), QChar(0x2212), QChar(u'+')}) {
+            if (s.startsWith(c)) {
+                s.remove(0, 1);
+            }
+        }
+        const QString kc = QStringLiteral("kč");
+        if (s.endsWith(kc, Qt::CaseInsensitive)) {
+            s.chop(2);
+        } else if (s.startsWith(kc, Qt::CaseInsensitive)) {
+            s.remove(0, 2);
+        }
+        s = s.trimmed();
+        const qsizetype at = std::max(s.indexOf(QLatin1Char(',')), s.indexOf(QLatin1Char('.')));
+        const bool groupLike = d->scale == 3 && at >= 1 && at <= 3 && s.size() == at + 4 &&
+                               s[0] != QLatin1Char('0') && allDigits(s.left(at));
+        return {groupLike ? PriceReading::Fault::Ambiguous : PriceReading::Fault::TooManyDecimals,
+                0};
+    }
+    if (d->units < 0) {
+        return {PriceReading::Fault::Negative, 0};
+    }
+    return {PriceReading::Fault::None, toHaler(*d)};
 }
 
 qint64 toHaler(const Decimal& d) {

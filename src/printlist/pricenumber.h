@@ -17,10 +17,21 @@ struct Decimal {
 };
 
 // "14,95", "14.95", "1 299,00" (a space, a no-break space or a thin space between thousands),
-// "1,299.00", "1.299,00", "-3", "29,-", each with or without "Kč" before or after; nullopt for
-// anything else, an empty text included. Where only one "," or "." stands, it is the decimal
-// mark; repeated, or followed by the other mark, it groups thousands in threes.
+// "1,299.00", "1.299,00", "-3", "29,-", "1.299,-" (a mark before ",-" groups thousands), each with
+// or without "Kč" before or after; nullopt for anything else, an empty text included. Where only
+// one "," or "." stands, it is the decimal mark; repeated, or followed by the other mark, it groups
+// thousands in threes.
 std::optional<Decimal> parsePriceNumber(const QString& text);
+
+// A price as a label shows it: a number of at most two decimals, not below zero, that reads
+// one way only. "1.299,-", "1.299,00" and "1 299,00" are 129900 haléř; "1,299" (1 299 or
+// 1,299?) is Ambiguous, "0,001" TooManyDecimals, "-5" Negative.
+struct PriceReading {
+    enum class Fault { None, NotANumber, TooManyDecimals, Negative, Ambiguous };
+    Fault fault = Fault::None;
+    qint64 haler = 0;
+};
+PriceReading readPrice(const QString& text);
 
 // The amount in haléř, rounded half away from zero.
 qint64 toHaler(const Decimal& d);

@@ -1,5 +1,7 @@
 #include "printlist/savedmappings.h"
 
+#include "platform/codepage.h"
+
 namespace printlist {
 
 QStringList savedMappingNames(const platform::Profile& ini) {
@@ -16,8 +18,15 @@ std::optional<PriceListMapping> savedMapping(const platform::Profile& ini, const
 
 bool isMappingName(const QString& name) {
     const QString n = name.trimmed();
+    for (const QChar c : n) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            return false;
+        }
+    }
+    // A name the code page lacks a character of would be saved with "?" for it.
     return !n.isEmpty() && !n.contains(QLatin1Char('=')) && !n.contains(QLatin1Char('[')) &&
-           !n.contains(QLatin1Char(']')) && !n.startsWith(QLatin1Char(';'));
+           !n.contains(QLatin1Char(']')) && !n.startsWith(QLatin1Char(';')) &&
+           platform::fitsCp1250(n);
 }
 
 void saveMapping(platform::Profile& ini, const QString& name, const PriceListMapping& mapping) {

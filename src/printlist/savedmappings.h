@@ -17,12 +17,13 @@ QStringList savedMappingNames(const platform::Profile& ini);
 // platform::Error for a saved line that cannot be read.
 std::optional<PriceListMapping> savedMapping(const platform::Profile& ini, const QString& name);
 
-// Whether `name` can be a key of the section: not empty, no "=", no "[" or "]" and not
-// starting with ";".
+// Whether `name` can be a key of the section: not empty, no "=", no "[" or "]", no control
+// character (a line break), not starting with ";", and every character in Windows-1250.
 bool isMappingName(const QString& name);
 
 // Saves the mapping under `name`, replacing one of that name, and writes the file. Throws
-// platform::Error when the file cannot be written.
+// platform::Error when the file cannot be written or the mapping's line would be longer than
+// the file keeps; nothing is written then.
 void saveMapping(platform::Profile& ini, const QString& name, const PriceListMapping& mapping);
 
 } // namespace printlist

@@ -20,8 +20,16 @@ std::unique_ptr<TableSource> openOds(const QString& path, const QString& workshe
 
 // A number in a cell of number format `code` (a workbook's format code; empty or "General"
 // for the general format) as the spreadsheet shows it in Czech: "14,95", "1 299,00 Kč",
-// "15.03.2026". `date1904`: the workbook counts days from 1904.
+// "15.03.2026". `date1904`: the workbook counts days from 1904. A date outside the calendar
+// shows as the general format does.
 QString displayNumber(double value, const QString& code, bool date1904 = false);
+
+// Whether format code `code` shows a date or a time.
+bool isDateFormat(const QString& code);
+
+// Whether a serial day number names a day of the calendar a workbook can show: from its first
+// day to 31.12.9999.
+bool serialInCalendar(double serial, bool date1904);
 
 // The built-in format code of a workbook's number format id; empty for the general format.
 QString builtinNumberFormat(int id);

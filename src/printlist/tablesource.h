@@ -25,13 +25,24 @@ class PriceListError : public platform::Error {
         Encrypted,  // a spreadsheet locked by a password
         NoSheet,    // no sheet named sheet(); sheets() lists those there are
         NoColumn,   // the mapping names column sheet() that the header does not hold
+        Empty,      // no row of data: an empty file, a header alone, a byte-order mark alone
+        Refused,    // something the reader refuses, a limit passed or a Ctrl-Z inside;
+                    // czech() says what and where
     };
     PriceListError(Fault fault, const QString& text, QString detail = {}, QString sheet = {},
                    QStringList sheets = {})
         : platform::Error(text), fault_(fault), detail_(std::move(detail)),
           sheet_(std::move(sheet)), sheets_(std::move(sheets)) {}
+    // A fault worded in both languages by the reader itself.
+    static PriceListError worded(Fault fault, const QString& text, QString czech) {
+        PriceListError e(fault, text);
+        e.czech_ = std::move(czech);
+        return e;
+    }
 
     Fault fault() const { return fault_; }
+    // The window's Czech text where the reader words it (Empty, Refused); empty otherwise.
+    const QString& czech() const { return czech_; }
     const QString& detail() const { return detail_; }
     // The sheet (NoSheet) or column (NoColumn) asked for.
     const QString& sheet() const { return sheet_; }
@@ -43,9 +54,23 @@ class PriceListError : public platform::Error {
     QString detail_;
     QString sheet_;
     QStringList sheets_;
+    QString czech_;
 };
 
 enum class TableFormat { Csv, Xlsx, Ods };
+
+// Limits no real price list reaches; a file beyond them is refused (Refused), so that a crafted
+// one takes neither the memory nor the time of the machine.
+inline constexpr qsizetype kMaxCellText = 32767; // a cell's text, as spreadsheet programs keep it
+inline constexpr qint64 kMaxSheetRows = 1048576; // the rows of a sheet
+inline constexpr qsizetype kMaxFields = 16384;   // the fields of a CSV record
+// The columns of a sheet that are read: a cell repeated further is a spreadsheet's way of
+// saying "and so on, empty", not data.
+inline constexpr qsizetype kMaxSheetColumns = 1024;
+inline constexpr qsizetype kMaxRowText = 1 << 22; // the text of all cells of a row
+
+// A refusal worded for the batch tool and the window: "<file>: <english>" and `czech`.
+PriceListError refusedFile(const QString& path, const QString& english, const QString& czech);
 
 class TableSource {
   public:
@@ -55,6 +80,9 @@ class TableSource {
     // The line of the row given last, from 1: the line its record starts on in a CSV file, the
     // row number in a sheet.
     virtual qint64 line() const = 0;
+    // The columns (from 0) of the row given last that hold a formula whose value the file does
+    // not store: such a cell has no text to give.
+    virtual QList<int> formulasWithoutValue() const { return {}; }
 };
 
 // The format by the file's first bytes: a zip holding a workbook or a spreadsheet document,
@@ -65,16 +93,21 @@ TableFormat tableFormat(const QString& path);
 QStringList worksheetNames(const QString& path);
 
 // Opens the file from its first row. `worksheet` empty: the first sheet; it is ignored for CSV.
-// Throws PriceListError.
-std::unique_ptr<TableSource> openTable(const QString& path, const QString& worksheet = {});
+// `delimiter` null: a CSV file's delimiter is detected. Throws PriceListError.
+std::unique_ptr<TableSource> openTable(const QString& path, const QString& worksheet = {},
+                                       QChar delimiter = {});
 
-// CSV: the delimiter among ; , tab | that splits the sample's first records most evenly into
-// most fields; ";" when none splits anything. Quoted fields are passed over whole.
+// CSV: the delimiter among ; , tab | weighed over every record of the sample (quoted fields
+// passed over whole): the one that splits the most records, then gives the most fields, then
+// splits them most evenly; a comma between a digit and one or two digits is a decimal comma,
+// not a split. ";" when none splits anything.
 QChar detectDelimiter(const QString& sample);
 
 // Reads CSV text as RFC 4180 writes it: quoted fields may hold the delimiter, line breaks
 // and doubled quotes; LF, CR LF or CR end a record. `refill` appends more text to its
-// argument and returns false at the end.
-std::unique_ptr<TableSource> csvTable(QChar delimiter, std::function<bool(QString&)> refill);
+// argument and returns false at the end. A field over kMaxCellText characters or a record of
+// more than kMaxFields fields is refused, naming `path`.
+std::unique_ptr<TableSource> csvTable(QChar delimiter, std::function<bool(QString&)> refill,
+                                      const QString& path = {});
 
 } // namespace printlist

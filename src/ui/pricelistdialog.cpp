@@ -44,6 +44,9 @@ std::optional<PriceListChoice> runPriceListDialog(const PriceListRequest& reques
 
 QString czechText(const PriceListError& e) {
     using Fault = PriceListError::Fault;
+    if (!e.czech().isEmpty()) {
+        return e.czech();
+    }
     switch (e.fault()) {
     case Fault::Unreadable:
         return QStringLiteral("Soubor nelze přečíst: %1").arg(e.detail());
@@ -62,6 +65,9 @@ QString czechText(const PriceListError& e) {
                          .arg(e.sheet())
                    : QStringLiteral("V tabulce není sloupec „%1“. Sloupce: %2.")
                          .arg(e.sheet(), e.sheets().join(QStringLiteral(", ")));
+    case Fault::Empty:
+    case Fault::Refused:
+        break;
     }
     return e.text();
 }
@@ -85,6 +91,24 @@ QString czechText(const RowFault& f) {
         break;
     case RowFault::Kind::TooLarge:
         what = QStringLiteral("cena ze sloupce %1 je příliš velká").arg(f.column);
+        break;
+    case RowFault::Kind::TooManyDecimals:
+        what = QStringLiteral("cena „%1“ ve sloupci %2 má víc než dvě desetinná místa")
+                   .arg(f.value, f.column);
+        break;
+    case RowFault::Kind::Negative:
+        what = QStringLiteral("cena „%1“ ve sloupci %2 je záporná").arg(f.value, f.column);
+        break;
+    case RowFault::Kind::FormulaWithoutValue:
+        what = QStringLiteral("vzorec bez uložené hodnoty ve sloupci %1 (otevřete soubor v "
+                              "tabulkovém programu a uložte ho znovu)")
+                   .arg(f.column);
+        break;
+    case RowFault::Kind::Ambiguous:
+        what = QStringLiteral("cenu „%1“ ve sloupci %2 lze číst dvojím způsobem (tisíce, nebo "
+                              "desetinná místa); zapište ji se dvěma desetinnými místy, "
+                              "např. 1 299,00")
+                   .arg(f.value, f.column);
         break;
     }
     return f.field.isEmpty() ? QStringLiteral("řádek %1: %2").arg(f.line).arg(what)

@@ -10,7 +10,10 @@
 #include "support/tempprogramdir.h"
 #include "support/viewrows.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace batchtest;
@@ -188,6 +191,134 @@ TEST(BatchImportOptions, WrongCombinationsAreUsageFaults) {
         EXPECT_EQ(o.exitCode, 2) << c.args.join(' ').toStdString();
         EXPECT_TRUE(o.err.contains(c.said)) << o.err.toStdString();
     }
+}
+
+// dravelin-batch run under /usr/bin/time: its peak memory in KB and its time in seconds.
+struct Measured {
+    Outcome outcome;
+    qint64 peakKb = -1;
+    double seconds = -1;
+};
+
+Measured measuredBatch(const QStringList& args, const QString& dir) {
+    const QString figures = dir + "time.txt";
+    Measured m;
+    QProcess p;
+    p.start("/usr/bin/time", QStringList{"-f", "%M %e", "-o", figures, DRAVELIN_BATCH_EXE} + args);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        m.outcome.err = "(did not finish)";
+        return m;
+    }
+    m.outcome.exitCode = p.exitCode();
+    m.outcome.err = QString::fromLocal8Bit(p.readAllStandardError());
+    QFile f(figures);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QStringList words =
+            QString::fromLatin1(f.readAll()).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        if (words.size() >= 2) {
+            m.peakKb = words[words.size() - 2].toLongLong();
+            m.seconds = words.last().toDouble();
+        }
+    }
+    return m;
+}
+
+TEST(BatchImportCrafted, HostileFilesAreRefusedInEnglishWithinMemoryAndTime) {
+    TempProgramDir program;
+    program.write("dravelin.ini", exampleIni());
+    const struct {
+        const char* file;
+        const char* said;
+    } cases[] = {
+        {"whitespace-bomb.xlsx", "refused: xl/worksheets/sheet1.xml holds a run of over 1 MB"},
+        {"giant-shared-string.xlsx", "refused: shared text 0 is longer than 32767 characters"},
+        {"giant-cell.xlsx", "refused: row 2: a cell's text is longer than 32767 characters"},
+        {"many-shared-strings.xlsx", "refused: xl/sharedStrings.xml holds more than"},
+        {"deep-nesting.xlsx", "elements nested deeper than 256"},
+        {"repeated-rows.ods", "refused: row 1048577: a sheet holds at most 1048576 rows"},
+        {"multiplied-spaces.ods", "refused: row 2: a cell's text is longer than 32767"},
+        {"crc-mismatch.xlsx", "damaged (xl/worksheets/sheet1.xml: checksum mismatch)"},
+        {"dates-out-of-range.xlsx", "refused: row 3: the date in column 1 is outside the calendar"},
+        {"ctrl-z.csv", "refused: line 3 holds a Ctrl-Z character (0x1A)"},
+        {"empty.csv", "the price list is empty"},
+        {"bom-only.csv", "the price list is empty"},
+        {"header-only.csv", "the price list is empty (it holds the header row alone)"},
+        {"formula-without-value.xlsx",
+         "row 3: cena: column 2 holds a formula without a stored value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = QString(DRAVELIN_PRICELISTS "/crafted/") + c.file;
+        const Measured m =
+            measuredBatch({"--import", file, "--settings", program.path(), "--map", "kod=1",
+                           "--price", "cena=2", "--add-to-db", program.file("seznam.db")},
+                          program.path());
+        EXPECT_EQ(m.outcome.exitCode, 1) << m.outcome.err.toStdString();
+        EXPECT_TRUE(m.outcome.err.startsWith("dravelin-batch: " + file + ": "))
+            << m.outcome.err.toStdString();
+        EXPECT_TRUE(m.outcome.err.contains(c.said)) << m.outcome.err.toStdString();
+        EXPECT_GE(m.peakKb, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+        // The sanitizers' shadow memory would count here; their runs keep the time bound only.
+        EXPECT_LT(m.peakKb, 300 * 1024);
+#endif
+        EXPECT_LT(m.seconds, 10.0);
+        EXPECT_FALSE(program.exists("seznam.db"));
+    }
+}
+
+TEST(BatchImportOptions, TheHeaderChoiceIsSaidAndTheDelimiterCanBeGiven) {
+    TempProgramDir program;
+    program.write("dravelin.ini", exampleIni());
+    program.write("c.csv", "K\xC3\xB3"
+                           "d;N\xC3\xA1zev;Cena\n"
+                           "1|2;Chl\xC3\xA9"
+                           "b;34,90\n"
+                           "3|4;Rohl\xC3\xADk;3,50\n");
+    program.createDatabase();
+    const Outcome detected =
+        runBatch({"--import", program.file("c.csv"), "--settings", program.path(), "--map", "kod=1",
+                  "--price", "cena=3", "--add-to-db", program.file("seznam.db")});
+    ASSERT_EQ(detected.exitCode, 0) << detected.err.toStdString();
+    EXPECT_EQ(detected.err,
+              QString("dravelin-batch: %1: line 1 is taken as the header row (Kód, Název, Cena); "
+                      "--header no reads it as labels\n")
+                  .arg(program.file("c.csv")));
+    const Outcome told =
+        runBatch({"--import", program.file("c.csv"), "--settings", program.path(), "--map", "kod=1",
+                  "--header", "yes", "--delimiter", "|", "--add-to-db", program.file("seznam.db")});
+    ASSERT_EQ(told.exitCode, 0) << told.err.toStdString();
+    EXPECT_EQ(told.err, "");
+    printlist::SqliteStore store(program.file("seznam.db"));
+    const auto rows = rowsOf(store);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].mid(0, 4), QStringList({"1|2", "*1|2*", "", "34,90 Kč"}));
+    // Split on "|" alone, each record's first field is the code.
+    EXPECT_EQ(rows[2][0], "1");
+    EXPECT_EQ(rows[3][0], "3");
+}
+
+TEST(BatchImportOptions, ASheetOfACsvFileAndAColumnBeyondTheFileAreRefused) {
+    TempProgramDir program;
+    program.write("dravelin.ini", exampleIni());
+    program.write("c.csv", "1;a;2;3\n2;b;3;4\n");
+    const Outcome sheet =
+        runBatch({"--import", program.file("c.csv"), "--settings", program.path(), "--map", "kod=1",
+                  "--worksheet", "List1", "--pdf", program.file("x.pdf")});
+    EXPECT_EQ(sheet.exitCode, 2);
+    EXPECT_TRUE(sheet.err.contains("--worksheet List1: " + program.file("c.csv") +
+                                   " is a CSV file, which has no sheets"))
+        << sheet.err.toStdString();
+    const Outcome column =
+        runBatch({"--import", program.file("c.csv"), "--settings", program.path(), "--map",
+                  "kod=100000", "--pdf", program.file("x.pdf")});
+    EXPECT_EQ(column.exitCode, 1);
+    EXPECT_TRUE(column.err.contains("no column \"100000\": the file's rows have at most 4 "
+                                    "columns"))
+        << column.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(program.file("x.pdf")));
 }
 
 TEST(BatchImportSheets, AMissingWorksheetNamesTheSheetsThereAre) {

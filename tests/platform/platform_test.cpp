@@ -152,6 +152,37 @@ TEST(Profile, MatchesWithoutCaseAndKeepsWhatItDoesNotKnow) {
                                  "zzz=keep\r\nnew=n\r\n[fresh]\r\nk=v\r\n");
 }
 
+TEST(Profile, AValueOrKeyThatWouldNotReadBackIsRefused) {
+    TempProgramDir dir;
+    dir.write("x.ini", "[setup]\nvlevo=10\n");
+    platform::Profile p(dir.file("x.ini"));
+    const struct {
+        QString key, value;
+    } refused[] = {
+        {"specznak", "*\n[databaze]\nserver=x"},
+        {"specznak", "a\rb"},
+        {"specznak", QString(platform::Profile::kMaxValueLength + 1, 'x')},
+        {"a\nb", "1"},
+        {"a=b", "1"},
+        {"[databaze]", "1"},
+        {";x", "1"},
+        {" ", "1"},
+    };
+    for (const auto& r : refused) {
+        EXPECT_TRUE(platform::Profile::unwritable(r.key, r.value)) << r.key.toStdString();
+        EXPECT_THROW(p.writeString("setup", r.key, r.value), platform::Error)
+            << r.key.toStdString();
+    }
+    // What the program writes day to day still goes in.
+    p.writeString("setup", "specznak", "*;= [x]");
+    p.writeString("tiskarny", "HP LaserJet", "-5;3");
+    p.save();
+    const platform::Profile back(dir.file("x.ini"));
+    EXPECT_EQ(back.readString("setup", "specznak", ""), "*;= [x]");
+    EXPECT_EQ(back.readString("tiskarny", "HP LaserJet", ""), "-5;3");
+    EXPECT_EQ(back.keys("databaze"), QStringList());
+}
+
 TEST(Profile, UnwritableFileReportsItsPath) {
     TempProgramDir dir;
     platform::Profile p(dir.file("no/such/dir/dravelin.ini"));

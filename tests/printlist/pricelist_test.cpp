@@ -2,9 +2,12 @@
 
 #include "platform/codepage.h"
 #include "printlist/pricelist.h"
+#include "printlist/savedmappings.h"
 #include "printlist/spreadsheets.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <cmath>
 
 using printlist::PriceListError;
 using printlist::PriceListMapping;
@@ -39,6 +42,10 @@ Labels labelsOf(const QString& path, const PriceListMapping& m, const QString& s
 
 QString pricelist(const char* name) {
     return QStringLiteral(DRAVELIN_PRICELISTS "/") + QLatin1String(name);
+}
+
+QString crafted(const char* name) {
+    return QStringLiteral(DRAVELIN_PRICELISTS "/crafted/") + QLatin1String(name);
 }
 
 // The mapping of the fixture made by make_pricelists.py, by header texts.
@@ -90,6 +97,42 @@ TEST(PriceNumber, CzechAndEnglishWritingsReadAsOneNumber) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(printlist::parsePriceNumber(c.text), c.value) << c.text.toStdString();
+    }
+}
+
+TEST(PriceNumber, PricesReadOneWayOrAreRefused) {
+    using F = printlist::PriceReading::Fault;
+    struct Case {
+        QString text;
+        F fault;
+        qint64 haler;
+    } cases[] = {
+        {"1.299,-", F::None, 129900},
+        {"1.299,00", F::None, 129900},
+        {"1 299,00", F::None, 129900},
+        {"1 299,- Kč", F::None, 129900},
+        {"1.299.000,-", F::None, 129900000},
+        {"29,-", F::None, 2900},
+        {"14,95", F::None, 1495},
+        {"14.9", F::None, 1490},
+        {"1,299.00", F::None, 129900},
+        {"0", F::None, 0},
+        {"1,299", F::Ambiguous, 0},
+        {"1.299", F::Ambiguous, 0},
+        {"12,500 Kč", F::Ambiguous, 0},
+        {"0,001", F::TooManyDecimals, 0},
+        {"1,2999", F::TooManyDecimals, 0},
+        {"1 299,500", F::TooManyDecimals, 0},
+        {"-5", F::Negative, 0},
+        {"-5,00 Kč", F::Negative, 0},
+        {"1,29,-", F::NotANumber, 0},
+        {"1.299,5,-", F::NotANumber, 0},
+        {"abc", F::NotANumber, 0},
+    };
+    for (const Case& c : cases) {
+        const printlist::PriceReading r = printlist::readPrice(c.text);
+        EXPECT_EQ(r.fault, c.fault) << c.text.toStdString();
+        EXPECT_EQ(r.haler, c.haler) << c.text.toStdString();
     }
 }
 
@@ -186,6 +229,30 @@ TEST(PriceListCsv, DialectsGiveTheExactLabels) {
     }
 }
 
+TEST(PriceListCsv, TheDelimiterIsWeighedOverEveryRecord) {
+    struct Case {
+        QString sample;
+        QChar delimiter;
+    } cases[] = {
+        // Rows of different lengths with decimal commas: the commas split prices, not fields.
+        {"1;Máslo;14,95\n2;Mouka;19,90;kg\n3;Cukr;22,50;kg;1\n4;Sůl;9,90\n", ';'},
+        {"Kód;Cena\n1;14,95\n2;19,90\n", ';'},
+        // The semicolons stand inside quotes.
+        {"a,\"x;y;z\",1\nb,\"p;q\",2\nc,r,3\n", ','},
+        {"Kód\tCena\n1\t14,95\n2\t1 299,00\n", '\t'},
+        {"1|Hřebík, 50 mm|2,5\n2|Šroub|3\n", '|'},
+        {"", ';'},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(printlist::detectDelimiter(c.sample), c.delimiter) << c.sample.toStdString();
+    }
+    TempProgramDir dir;
+    dir.write("cenik.csv", QString(cases[0].sample).toUtf8());
+    EXPECT_EQ(labelsOf(dir.file("cenik.csv"),
+                       mapping({{"map", "kod=1"}, {"map", "nazev=2"}, {"price", "cena=3"}}))[2],
+              QStringList({"3", "*3*", "Cukr", "22,50 Kč", "", "", ""}));
+}
+
 TEST(PriceListCsv, TheHeaderChoiceCanBeOverridden) {
     TempProgramDir dir;
     dir.write("cenik.csv", "Mouka;Cukr\nSul;Pepr\n");
@@ -263,6 +330,120 @@ TEST(PriceListSpreadsheets, LockedDamagedAndOldWorkbooksAreTypedFaults) {
     }
 }
 
+TEST(PriceListCrafted, HostileFilesAreRefusedInBoundsAndUnusualOnesRead) {
+    using Fault = PriceListError::Fault;
+    TempProgramDir dir;
+    // A quote never closed would gather the whole file into one field.
+    dir.write("open-quote.csv", "Kód;Cena\n1;\"" + QByteArray(100000, 'x') + "\n");
+    QByteArray wide = "1";
+    for (int i = 0; i < 200; ++i) {
+        wide += ";" + QByteArray(30000, 'x');
+    }
+    dir.write("wide-row.csv", "Kód;Cena\n" + wide + "\n");
+    const auto byNumber = mapping({{"map", "kod=1"}, {"price", "cena=2"}});
+    struct Case {
+        QString path;
+        std::optional<Fault> fault; // nullopt: rows that cannot become labels
+        QString said;
+    } cases[] = {
+        {crafted("whitespace-bomb.xlsx"), Fault::Refused,
+         "xl/worksheets/sheet1.xml holds a run of over 1 MB of text without markup"},
+        {crafted("giant-shared-string.xlsx"), Fault::Refused,
+         "shared text 0 is longer than 32767 characters"},
+        {crafted("giant-cell.xlsx"), Fault::Refused,
+         "row 2: a cell's text is longer than 32767 characters"},
+        {crafted("many-shared-strings.xlsx"), Fault::Refused,
+         "xl/sharedStrings.xml holds more than 4194304 shared texts"},
+        {crafted("deep-nesting.xlsx"), Fault::Refused,
+         "xl/worksheets/sheet1.xml, line 1: elements nested deeper than 256"},
+        {crafted("repeated-rows.ods"), Fault::Refused,
+         "row 1048577: a sheet holds at most 1048576 rows"},
+        {crafted("multiplied-spaces.ods"), Fault::Refused,
+         "row 2: a cell's text is longer than 32767 characters"},
+        {crafted("crc-mismatch.xlsx"), Fault::Damaged,
+         "xl/worksheets/sheet1.xml: checksum mismatch"},
+        {crafted("dates-out-of-range.xlsx"), Fault::Refused,
+         "row 3: the date in column 1 is outside the calendar (day 10000000000)"},
+        {crafted("ctrl-z.csv"), Fault::Refused,
+         "line 3 holds a Ctrl-Z character (0x1A) with more after it"},
+        {dir.file("open-quote.csv"), Fault::Refused,
+         "line 2: a field is longer than 32767 characters"},
+        {dir.file("wide-row.csv"), Fault::Refused,
+         "line 2: the record holds more than 4194304 characters"},
+        {crafted("empty.csv"), Fault::Empty, "the price list is empty"},
+        {crafted("bom-only.csv"), Fault::Empty, "the price list is empty"},
+        {crafted("header-only.csv"), Fault::Empty,
+         "the price list is empty (it holds the header row alone)"},
+        {crafted("formula-without-value.xlsx"), std::nullopt,
+         "row 3: cena: column 2 holds a formula without a stored value"},
+        {crafted("formula-without-value.ods"), std::nullopt,
+         "row 3: cena: column 2 holds a formula without a stored value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            printlist::PriceListRows rows(c.path, byNumber, "*");
+            ADD_FAILURE() << "read " << rows.labelCount() << " labels";
+        } catch (const PriceListError& e) {
+            EXPECT_EQ(std::optional<Fault>(e.fault()), c.fault) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(c.said)) << e.text().toStdString();
+            EXPECT_FALSE(e.fault() == Fault::Refused && e.czech().isEmpty());
+        } catch (const printlist::PriceListRowsError& e) {
+            EXPECT_FALSE(c.fault);
+            EXPECT_EQ(e.total(), 1);
+            EXPECT_TRUE(e.text().contains(c.said)) << e.text().toStdString();
+        }
+        EXPECT_LT(clock.elapsed(), 10000);
+    }
+    // The good rows of the formula files, and the "Unicode text" a spreadsheet program saves.
+    EXPECT_EQ(
+        labelsOf(crafted("utf16.csv"),
+                 mapping({{"map", "kod=Kód"}, {"map", "nazev=Název"}, {"price", "cena=Cena"}})),
+        Labels({{"1", "*1*", "Máslo; čerstvé", "14,95 Kč", "", "", ""},
+                {"2", "*2*", "Žluťoučký kůň", "1 299,00 Kč", "", "", ""}}));
+    // A Ctrl-Z as the last byte is the end mark of old DOS files, as in a list file.
+    dir.write("dos.csv", "K\xF3"
+                         "d;Cena\r\n1;10\r\n\x1A");
+    EXPECT_EQ(labelsOf(dir.file("dos.csv"), byNumber),
+              Labels({{"1", "*1*", "", "10,00 Kč", "", "", ""}}));
+    // A formula in a column the mapping does not read is no fault.
+    EXPECT_EQ(labelsOf(crafted("formula-without-value.xlsx"), mapping({{"map", "kod=1"}})),
+              Labels({{"1", "*1*", "", "", "", "", ""}, {"2", "*2*", "", "", "", "", ""}}));
+}
+
+TEST(PriceListCrafted, AColumnNumberBeyondTheFileIsRefused) {
+    TempProgramDir dir;
+    dir.write("c.csv", "1;a;2;3\n2;b;3;4\n");
+    try {
+        printlist::PriceListRows rows(dir.file("c.csv"), mapping({{"map", "kod=100000"}}), "*");
+        FAIL() << "a column beyond the file was read as empty";
+    } catch (const PriceListError& e) {
+        EXPECT_EQ(e.fault(), PriceListError::Fault::NoColumn);
+        EXPECT_EQ(e.sheet(), "100000");
+        EXPECT_TRUE(e.text().contains("at most 4 columns")) << e.text().toStdString();
+    }
+    EXPECT_EQ(labelsOf(dir.file("c.csv"), mapping({{"map", "kod=4"}})).size(), 2u);
+    // A sheet leaves out empty cells at a row's end: a column empty in every row is no fault.
+    EXPECT_EQ(labelsOf(crafted("formula-without-value.xlsx"), mapping({{"map", "kod=9"}})).size(),
+              2u);
+    EXPECT_THROW(printlist::PriceListRows(crafted("formula-without-value.xlsx"),
+                                          mapping({{"map", "kod=100000"}}), "*"),
+                 PriceListError);
+}
+
+TEST(PriceListSpreadsheets, DatesOutsideTheCalendarShowNoDay) {
+    for (const double serial : {-1.0, 1e10, 2958466.0, std::nan(""), HUGE_VAL}) {
+        for (const QString code : {"dddd d. mmmm yyyy", "ddd mmm"}) {
+            EXPECT_EQ(printlist::displayNumber(serial, code),
+                      printlist::displayNumber(serial, "General"));
+        }
+    }
+    EXPECT_EQ(printlist::displayNumber(2958465, "d. mmmm yyyy"), "31. prosinec 9999");
+    EXPECT_EQ(printlist::displayNumber(1e10, "dd.mm.yyyy"), "10000000000");
+}
+
 TEST(PriceListSpreadsheets, NumbersAndDatesShowAsTheirFormatsSayInCzech) {
     struct Case {
         double value;
@@ -327,6 +508,40 @@ TEST(PriceListMapping, RowsThatCannotBeMappedAreListedWithTheirLines) {
     }
 }
 
+TEST(PriceListMapping, DoubtfulPricesAreRefusedWithTheirLineAndReason) {
+    TempProgramDir dir;
+    dir.write("cenik.csv", "Kód;Cena;Akce\n"
+                           "1;1.299,-;\n"
+                           "2;1,299;\n"
+                           "3;0,001;\n"
+                           "4;5;-5\n"
+                           "5;1 299,00;1.299,00\n");
+    const auto m =
+        mapping({{"map", "kod=Kód"}, {"price", "cena=Cena"}, {"sale-line", "text1=Akce"}});
+    try {
+        printlist::PriceListRows rows(dir.file("cenik.csv"), m, "*");
+        FAIL() << "doubtful prices were taken";
+    } catch (const printlist::PriceListRowsError& e) {
+        QStringList said;
+        for (const RowFault& f : e.faults()) {
+            said << printlist::describeFault(f);
+        }
+        EXPECT_EQ(said, QStringList({
+                            "line 3: cena: price \"1,299\" in column Cena reads two ways "
+                            "(thousands or decimals); write it with two decimals, such as "
+                            "1 299,00",
+                            "line 4: cena: price \"0,001\" in column Cena has more than two "
+                            "decimals",
+                            "line 5: text1: price \"-5\" in column Akce is negative",
+                        }));
+    }
+    dir.write("dobry.csv", "Kód;Cena;Akce\n1;1.299,-;\n5;1 299,00;1.299,00\n");
+    EXPECT_EQ(
+        labelsOf(dir.file("dobry.csv"), m),
+        Labels({{"1", "*1*", "", "1 299,00 Kč", "", "", ""},
+                {"5", "*5*", "", "1 299,00 Kč", "Nejnižší cena za 30 dní: 1 299,00 Kč", "", ""}}));
+}
+
 TEST(PriceListMapping, SavedTextGivesTheSameMappingBack) {
     auto m = mapping({{"map", "kod=Kód, EAN"},
                       {"price", "cena=Cena|s DPH"},
@@ -340,6 +555,44 @@ TEST(PriceListMapping, SavedTextGivesTheSameMappingBack) {
     EXPECT_EQ(m.fields[3].quantity, "Obsah 100%");
     EXPECT_TRUE(m.fields[3].per100);
     EXPECT_THROW(printlist::mappingFromText("map cislo=1"), platform::Error);
+}
+
+TEST(PriceListMapping, AHostileHeaderRoundTripsThroughDravelinIni) {
+    TempProgramDir dir;
+    const QByteArray before = "[setup]\r\nvlevo=10\r\n\r\n[mapovani]\r\n"
+                              "Starý=map kod=Kód%2C EAN|price cena=Cena%7Cs DPH|copies 100%25\r\n";
+    dir.write("dravelin.ini", platform::toCp1250(QString::fromUtf8(before)));
+    // Alt+Enter in a header cell, and a header made to add a section of its own.
+    const QString header = "Cena\n[databaze]\r\nserver=host=x; y|z, 5 % ☺";
+    auto m = mapping({{"map", "kod=Kód"}, {"copies", "Počet=;["}, {"worksheet", "List;1\n"}});
+    m.fields[2] = {printlist::FieldRule::Kind::Price, header, {}, {}, false};
+    m.fields[3] = {printlist::FieldRule::Kind::UnitPrice, header, "Obsah\n[x]", "=MJ;", true};
+    {
+        platform::Profile ini(dir.file("dravelin.ini"));
+        printlist::saveMapping(ini, "Nový", m);
+    }
+    const platform::Profile ini(dir.file("dravelin.ini"));
+    EXPECT_EQ(ini.keys("databaze"), QStringList());
+    EXPECT_EQ(printlist::savedMappingNames(ini), QStringList({"Starý", "Nový"}));
+    EXPECT_EQ(printlist::savedMapping(ini, "nový"), m);
+    EXPECT_EQ(ini.readString("setup", "vlevo", ""), "10");
+    // What the program saved before means what it did.
+    auto old = mapping({{"map", "kod=Kód, EAN"}, {"price", "cena=Cena|s DPH"}, {"copies", "100%"}});
+    EXPECT_EQ(printlist::savedMapping(ini, "Starý"), old);
+    EXPECT_TRUE(dir.read("dravelin.ini").startsWith(platform::toCp1250(QString::fromUtf8(before))));
+
+    EXPECT_FALSE(printlist::isMappingName("a\n[databaze]"));
+    EXPECT_FALSE(printlist::isMappingName("☺"));
+    EXPECT_TRUE(printlist::isMappingName("Ceník Novák"));
+}
+
+TEST(PriceListMapping, AMappingTooLongForTheFileIsNotSaved) {
+    TempProgramDir dir;
+    dir.write("dravelin.ini", "[setup]\r\nvlevo=10\r\n");
+    auto m = mapping({{"map", "kod=" + QString(3000, 'x')}});
+    platform::Profile ini(dir.file("dravelin.ini"));
+    EXPECT_THROW(printlist::saveMapping(ini, "Dlouhý", m), platform::Error);
+    EXPECT_EQ(dir.read("dravelin.ini"), "[setup]\r\nvlevo=10\r\n");
 }
 
 class PriceListStore : public ListTest {};

@@ -153,6 +153,23 @@ TEST_P(PriceListWindow, ABadRowIsSaidInCzechAndAddsNothing) {
     ASSERT_EQ(prompts::shownMessages().size(), 2u);
     EXPECT_TRUE(prompts::shownMessages()[1].text.startsWith("Tabulka je chráněná heslem."));
     EXPECT_TRUE(listOf(form.store()).empty());
+
+    // Files no price list is like are refused in Czech too.
+    dir.write("prazdny.csv", "Název;Cena\n");
+    dir.write("ctrlz.csv", "Název;Cena\nMáslo;1\x1A"
+                           "4,90\nChléb;20\n");
+    for (const char* name : {"prazdny.csv", "ctrlz.csv"}) {
+        prompts::setNextFileName(dir.file(name));
+        dialogs::priceListAnswers().queue(choice);
+        form.nacistcenikbClick();
+    }
+    ASSERT_EQ(prompts::shownMessages().size(), 4u);
+    EXPECT_EQ(prompts::shownMessages()[2].text,
+              "Ceník je prázdný: obsahuje jen řádek s názvy sloupců.");
+    EXPECT_EQ(prompts::shownMessages()[3].text,
+              "Ceník nelze načíst: řádek 2 obsahuje znak Ctrl-Z (0x1A), za kterým soubor "
+              "pokračuje. Takový soubor není ceník; nic nebylo přidáno.");
+    EXPECT_TRUE(listOf(form.store()).empty());
 }
 
 // A supplier's usual header maps itself; a code the spreadsheet showed as "8,594E+12" is flagged
