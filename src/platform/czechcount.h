@@ -14,6 +14,8 @@ struct CzechNoun {
 
 inline constexpr CzechNoun kLabels{"štítek", "štítky", "štítků"};
 inline constexpr CzechNoun kRows{"řádek", "řádky", "řádků"};
+// After "z" ("z 1 řádku", "z 5 řádků").
+inline constexpr CzechNoun kRowsGenitive{"řádku", "řádků", "řádků"};
 
 inline const char* czechForm(long long n, const CzechNoun& noun) {
     if (n == 1) {

@@ -103,6 +103,10 @@ bool isNumberText(const QString& s) {
     return !s.trimmed().isEmpty() && parsePriceNumber(s).has_value();
 }
 
+bool isPattern(const QString& column) {
+    return column.contains(QLatin1Char('{'));
+}
+
 // A column number from 1 written as digits, or the header's text, to a column from 0.
 int resolveColumn(const QString& ref, const QStringList& header, bool hasHeader) {
     const QString r = ref.trimmed();
@@ -464,6 +468,13 @@ RowMapper::RowMapper(const PriceListMapping& mapping, const QStringList& header,
             continue;
         }
         r.name = rule.column;
+        if (rule.kind == FieldRule::Kind::Column && isPattern(rule.column)) {
+            r.pattern = parsePattern(rule.column, [&](const QString& ref) {
+                return resolveColumn(ref, header, hasHeader);
+            });
+            r.column = r.pattern.front().column;
+            continue;
+        }
         r.column = resolveColumn(rule.column, header, hasHeader);
         if (rule.kind == FieldRule::Kind::UnitPrice) {
             r.quantityName = rule.quantity;
@@ -479,16 +490,49 @@ RowMapper::RowMapper(const PriceListMapping& mapping, const QStringList& header,
     }
 }
 
+std::vector<RowMapper::Resolved::Part>
+RowMapper::parsePattern(const QString& pattern, const std::function<int(const QString&)>& resolve) {
+    std::vector<Resolved::Part> parts;
+    QString text;
+    qsizetype at = 0;
+    while (at < pattern.size()) {
+        const qsizetype open = pattern.indexOf(QLatin1Char('{'), at);
+        if (open < 0) {
+            break;
+        }
+        const qsizetype close = pattern.indexOf(QLatin1Char('}'), open + 1);
+        if (close < 0) {
+            throw PriceListError(
+                PriceListError::Fault::NoColumn,
+                QStringLiteral("pattern \"%1\": a \"{\" without its \"}\"").arg(pattern));
+        }
+        const QString name = pattern.mid(open + 1, close - open - 1);
+        parts.push_back({text + pattern.mid(at, open - at), resolve(name), name.trimmed()});
+        text.clear();
+        at = close + 1;
+    }
+    parts.push_back({pattern.mid(at), -1, {}});
+    return parts;
+}
+
 int RowMapper::widestColumn() const {
     int widest = copies_;
     for (const Resolved& r : fields_) {
         widest = std::max({widest, r.column, r.quantity, r.unit});
+        for (const Resolved::Part& p : r.pattern) {
+            widest = std::max(widest, p.column);
+        }
     }
     return widest;
 }
 
 QString RowMapper::columnName(int column) const {
     for (const Resolved& r : fields_) {
+        for (const Resolved::Part& p : r.pattern) {
+            if (p.column == column) {
+                return p.name;
+            }
+        }
         if (r.column == column) {
             return r.name;
         }
@@ -517,8 +561,11 @@ RowMapper::Result RowMapper::map(const QStringList& cells, qint64 line,
         }
         for (int f = 0; f < kMappedFields; ++f) {
             const Resolved& r = fields_[size_t(f)];
+            const bool inPattern =
+                std::any_of(r.pattern.begin(), r.pattern.end(),
+                            [&](const Resolved::Part& p) { return p.column == column; });
             if (r.kind != FieldRule::Kind::None &&
-                (r.column == column || r.quantity == column || r.unit == column)) {
+                (r.column == column || r.quantity == column || r.unit == column || inPattern)) {
                 return fault(RowFault::Kind::FormulaWithoutValue, f, columnName(column), {});
             }
         }
@@ -544,7 +591,18 @@ RowMapper::Result RowMapper::map(const QStringList& cells, qint64 line,
         case FieldRule::Kind::None:
             break;
         case FieldRule::Kind::Column:
-            value = text;
+            if (r.pattern.empty()) {
+                value = text;
+                break;
+            }
+            for (const Resolved::Part& p : r.pattern) {
+                value += p.text;
+                if (p.column >= 0) {
+                    value += cell(cells, p.column);
+                }
+            }
+            // An empty column leaves no blank at either end ("{PSČ} {Obec}" without a PSČ).
+            value = value.trimmed();
             break;
         case FieldRule::Kind::Price:
         case FieldRule::Kind::SaleLine: {
@@ -637,7 +695,7 @@ PriceListRows::PriceListRows(QString path, PriceListMapping mapping, QString spe
     open();
     std::vector<RowFault> faults;
     qint64 total = 0;
-    qint64 rows = 0;
+    qint64& rows = rows_;
     qsizetype width = header_.size();
     QStringList cells;
     qint64 line = 0;
@@ -759,8 +817,11 @@ qint64 appendPriceList(Store& store, PriceListRows& rows) {
 }
 
 qint64 importPriceList(Store& store, const QString& path, const PriceListMapping& mapping,
-                       const QString& specznak) {
+                       const QString& specznak, qint64* sourceRows) {
     PriceListRows rows(path, mapping, specznak);
+    if (sourceRows) {
+        *sourceRows = rows.sourceRows();
+    }
     qint64 labels = 0;
     try {
         labels = appendPriceList(store, rows);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct FieldRule {
         SaleLine,  // "Nejnižší cena za 30 dní: 34,90 Kč" where `column` is filled
     };
     Kind kind = Kind::None;
+    // For Column also a pattern of several columns with text between: "{PSČ} {Obec}",
+    // "{Cena} Kč".
     QString column;
     QString quantity;
     QString unit;
@@ -124,7 +127,18 @@ class RowMapper {
         QString name;
         QString quantityName;
         QString unitName;
+        // A line composed of several columns, "{PSČ} {Obec}": each part's text, then its column
+        // (-1 after the last).
+        struct Part {
+            QString text;
+            int column = -1;
+            QString name;
+        };
+        std::vector<Part> pattern;
     };
+    static std::vector<Resolved::Part>
+    parsePattern(const QString& pattern, const std::function<int(const QString&)>& resolve);
+
     std::array<Resolved, kMappedFields> fields_;
     int copies_ = -1;
     QString copiesName_;
@@ -188,6 +202,8 @@ class PriceListRows : public StreamedRows {
 
     int rowCount() const override { return int(std::min<qint64>(labels_, INT_MAX)); }
     qint64 labelCount() const { return labels_; }
+    // The rows of the file that were read, whatever labels they make.
+    qint64 sourceRows() const { return rows_; }
     int fieldIndex(const QString& name) const override;
     void first() override;
     void next() override;
@@ -207,15 +223,17 @@ class PriceListRows : public StreamedRows {
     qint64 headerLine_ = 0;
     int left_ = 0; // copies of the current row still to give
     qint64 labels_ = 0;
+    qint64 rows_ = 0;
     qint64 id_ = 0;
 };
 
 // Adds the price list's labels after the print list's own rows in one transaction, then
-// reloads the list view. Returns how many were added. Throws PriceListError or
+// reloads the list view. Returns how many were added, and the rows of the file read into
+// `sourceRows` when given. Throws PriceListError or
 // PriceListRowsError before anything is added; a store that refuses the rows throws
 // DatabaseError and holds none of them.
 qint64 importPriceList(Store& store, const QString& path, const PriceListMapping& mapping,
-                       const QString& specznak);
+                       const QString& specznak, qint64* sourceRows = nullptr);
 
 // The same from rows already checked, without reloading the list view (the batch tool has
 // none). Throws DatabaseError when the store refuses them; none of them is then in.

@@ -561,7 +561,7 @@ void TForm1::tellUndone(const std::optional<printlist::UndoOutcome>& outcome, co
     if (!outcome) {
         return;
     }
-    stitkyts->vracenol->setText(
+    stitkyts->stavl->setText(
         QStringLiteral("%1: %2 (%3)")
             .arg(what, outcome->action, platform::czechCount(outcome->labels)));
     if (outcome->changedElsewhere > 0) {
@@ -627,9 +627,19 @@ void TForm1::nacistcenikbClick() {
             printlist::saveMapping(profile, choice->saveAs, choice->mapping);
         });
     }
+    QString added;
     recordedListCommand(QStringLiteral("načíst ceník"), false, [&] {
         try {
-            printlist::importPriceList(*store_, *chosen, choice->mapping, specznak);
+            qint64 rows = 0;
+            const qint64 labels =
+                printlist::importPriceList(*store_, *chosen, choice->mapping, specznak, &rows);
+            // The verb agrees with the count: přidán 1 štítek, přidány 2 štítky, přidáno 5.
+            const char* verb = labels == 1                    ? "Přidán"
+                               : (labels >= 2 && labels <= 4) ? "Přidány"
+                                                              : "Přidáno";
+            added = QStringLiteral("%1 %2 z %3.")
+                        .arg(QString::fromUtf8(verb), platform::czechCount(labels),
+                             platform::czechCount(rows, platform::kRowsGenitive));
             return true;
         } catch (const printlist::PriceListError& e) {
             say(dialogs::czechText(e));
@@ -638,6 +648,9 @@ void TForm1::nacistcenikbClick() {
         }
         return false;
     });
+    if (!added.isEmpty()) {
+        stitkyts->stavl->setText(added);
+    }
 }
 
 void TForm1::ulozitbClick() {

@@ -135,8 +135,26 @@ QString czechText(const printlist::PriceListRowsError& e) {
 namespace {
 
 const char* const kFieldCaptions[] = {"kód", "název", "cena", "text1", "text2", "text3"};
-const char* const kKinds[] = {"nic", "sloupec", "cena z čísla", "jednotková cena",
-                              "nejnižší cena za 30 dní"};
+const char* const kKinds[] = {"nic",
+                              "sloupec",
+                              "cena z čísla",
+                              "jednotková cena",
+                              "nejnižší cena za 30 dní",
+                              "vzor ze sloupců"};
+// The last choice of the list: a column line composed of several columns.
+constexpr int kPatternChoice = 5;
+
+// The choice of the kind list that shows a rule.
+int choiceOf(const FieldRule& r) {
+    if (r.kind == FieldRule::Kind::Column && r.column.contains(QLatin1Char('{'))) {
+        return kPatternChoice;
+    }
+    return int(r.kind);
+}
+
+FieldRule::Kind kindOf(int choice) {
+    return choice == kPatternChoice ? FieldRule::Kind::Column : FieldRule::Kind(choice);
+}
 
 QComboBox* columnCombo(QWidget* parent) {
     auto* c = new QComboBox(parent);
@@ -201,8 +219,12 @@ PriceListDialog::PriceListDialog(const dialogs::PriceListRequest& request, QWidg
         c.quantity = columnCombo(this);
         c.unit = columnCombo(this);
         c.per100 = new QCheckBox(QStringLiteral("za 100 g / 100 ml"), this);
+        c.pattern = new QLineEdit(this);
+        c.pattern->setObjectName(printlist::mappedFieldNames()[f] + QStringLiteral("vzor"));
+        c.pattern->setPlaceholderText(QStringLiteral("např. {PSČ} {Obec} nebo {Cena} Kč"));
         grid->addWidget(c.kind, f + 1, 1);
         grid->addWidget(c.column, f + 1, 2);
+        grid->addWidget(c.pattern, f + 1, 2, 1, 4);
         grid->addWidget(c.quantity, f + 1, 3);
         grid->addWidget(c.unit, f + 1, 4);
         grid->addWidget(c.per100, f + 1, 5);
@@ -214,6 +236,7 @@ PriceListDialog::PriceListDialog(const dialogs::PriceListRequest& request, QWidg
             connect(box, &QComboBox::currentIndexChanged, this, &PriceListDialog::refresh);
         }
         connect(c.per100, &QCheckBox::toggled, this, &PriceListDialog::refresh);
+        connect(c.pattern, &QLineEdit::textChanged, this, [this] { refresh(); });
         showKind(f);
     }
     grid->addWidget(new QLabel(QStringLiteral("počet štítků"), this), printlist::kMappedFields + 1,
@@ -272,7 +295,7 @@ PriceListDialog::PriceListDialog(const dialogs::PriceListRequest& request, QWidg
         for (int f = 0; f < printlist::kMappedFields; ++f) {
             FieldControls& c = fields[size_t(f)];
             const FieldRule& r = guess.fields[size_t(f)];
-            c.kind->setCurrentIndex(int(r.kind));
+            c.kind->setCurrentIndex(choiceOf(r));
             c.column->setCurrentIndex(std::max(0, findColumn(c.column, r.column)));
             c.quantity->setCurrentIndex(std::max(0, findColumn(c.quantity, r.quantity)));
             c.unit->setCurrentIndex(std::max(0, findColumn(c.unit, r.unit)));
@@ -295,8 +318,10 @@ PriceListDialog::PriceListDialog(const dialogs::PriceListRequest& request, QWidg
 
 void PriceListDialog::showKind(int f) {
     FieldControls& c = fields[size_t(f)];
-    const auto kind = FieldRule::Kind(c.kind->currentIndex());
-    c.column->setVisible(kind != FieldRule::Kind::None);
+    const bool pattern = c.kind->currentIndex() == kPatternChoice;
+    const auto kind = kindOf(c.kind->currentIndex());
+    c.pattern->setVisible(pattern);
+    c.column->setVisible(kind != FieldRule::Kind::None && !pattern);
     const bool unit = kind == FieldRule::Kind::UnitPrice;
     c.quantity->setVisible(unit);
     c.unit->setVisible(unit);
@@ -334,11 +359,19 @@ PriceListMapping PriceListDialog::mapping() const {
     for (int f = 0; f < printlist::kMappedFields; ++f) {
         const FieldControls& c = fields[size_t(f)];
         FieldRule& r = m.fields[size_t(f)];
-        r.kind = FieldRule::Kind(c.kind->currentIndex());
+        r.kind = kindOf(c.kind->currentIndex());
         if (r.kind == FieldRule::Kind::None) {
             continue;
         }
+        if (c.kind->currentIndex() == kPatternChoice) {
+            r.column = c.pattern->text();
+            continue;
+        }
         r.column = c.column->currentData().toString();
+        // A header that holds a brace would read as a pattern: such a column goes by number.
+        if (r.column.contains(QLatin1Char('{'))) {
+            r.column = QString::number(c.column->currentIndex() + 1);
+        }
         if (r.kind == FieldRule::Kind::UnitPrice) {
             r.quantity = c.quantity->currentData().toString();
             r.unit = c.unit->currentData().toString();
@@ -372,7 +405,8 @@ void PriceListDialog::setMapping(const PriceListMapping& m) {
     for (int f = 0; f < printlist::kMappedFields; ++f) {
         FieldControls& c = fields[size_t(f)];
         const FieldRule& r = m.fields[size_t(f)];
-        c.kind->setCurrentIndex(int(r.kind));
+        c.kind->setCurrentIndex(choiceOf(r));
+        c.pattern->setText(choiceOf(r) == kPatternChoice ? r.column : QString());
         c.column->setCurrentIndex(findColumn(c.column, r.column));
         c.quantity->setCurrentIndex(findColumn(c.quantity, r.quantity));
         c.unit->setCurrentIndex(findColumn(c.unit, r.unit));

@@ -59,6 +59,7 @@ class PriceListDialog : public QDialog {
         QComboBox* quantity;
         QComboBox* unit;
         QCheckBox* per100;
+        QLineEdit* pattern; // "vzor ze sloupců": "{PSČ} {Obec}"
     };
     std::array<FieldControls, printlist::kMappedFields> fields;
     QComboBox* sheet;

@@ -49,9 +49,9 @@ StitkyTab::StitkyTab(QWidget* parent) : QWidget(parent) {
     // Below "načíst seznam", inside the tab also when the tab control keeps its designed size.
     nacistcenikb = button(this, QStringLiteral("nacistcenikb"), QStringLiteral("načíst ceník"), 635,
                           140, 100, 25);
-    // What the last Ctrl+Z or Ctrl+Y did to the list; empty until then.
-    vracenol = label(this, QStringLiteral("vracenol"), QString(), 15, 145);
-    vracenol->setFixedWidth(480);
+    // What the last price-list import, Ctrl+Z or Ctrl+Y did to the list; empty until then.
+    stavl = label(this, QStringLiteral("stavl"), QString(), 15, 145);
+    stavl->setFixedWidth(480);
 
     DBGrid1 = new ListGrid(this);
     vymazatpoloku1 = DBGrid1->popupMenu()->addAction(QStringLiteral("vymazat položku"));

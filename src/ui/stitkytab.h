@@ -29,7 +29,7 @@ class StitkyTab : public QWidget {
     QPushButton* ulozitseznamb;
     QPushButton* nacistseznamb;
     QPushButton* nacistcenikb; // a shop's price list through a column mapping
-    QLabel* vracenol;          // what the last undo or redo did
+    QLabel* stavl;             // what the last import, undo or redo did
     ListGrid* DBGrid1;
     QAction* vymazatpoloku1;
 

@@ -542,6 +542,30 @@ TEST(PriceListMapping, DoubtfulPricesAreRefusedWithTheirLineAndReason) {
                 {"5", "*5*", "", "1 299,00 Kč", "Nejnižší cena za 30 dní: 1 299,00 Kč", "", ""}}));
 }
 
+// A line composed of several columns with text between, by header or by number; an empty
+// column leaves no blank at an end.
+TEST(PriceListMapping, APatternComposesALineFromSeveralColumns) {
+    TempProgramDir dir;
+    dir.write("adresy.csv", "Jméno;Ulice;PSČ;Obec;Cena\n"
+                            "Jana Nová;Dlouhá 5;110 00;Praha;29,9\n"
+                            "Petr Malý;Krátká 1;;Brno;\n");
+    const auto m = mapping({{"map", "nazev={Jméno}"},
+                            {"map", "text1={Ulice}, {psč} {Obec}"},
+                            {"map", "text2={4} ({3})"},
+                            {"map", "text3={Cena} Kč"}});
+    EXPECT_EQ(
+        labelsOf(dir.file("adresy.csv"), m),
+        Labels({{"", "", "Jana Nová", "", "Dlouhá 5, 110 00 Praha", "Praha (110 00)", "29,9 Kč"},
+                {"", "", "Petr Malý", "", "Krátká 1,  Brno", "Brno ()", "Kč"}}));
+    // The saved line gives the pattern back.
+    EXPECT_EQ(printlist::mappingFromText(printlist::mappingToText(m)), m);
+    for (const char* bad : {"text1={Ulice} {Okres}", "text1={Ulice"}) {
+        EXPECT_THROW(labelsOf(dir.file("adresy.csv"), mapping({{"map", bad}})),
+                     printlist::PriceListError)
+            << bad;
+    }
+}
+
 TEST(PriceListMapping, SavedTextGivesTheSameMappingBack) {
     auto m = mapping({{"map", "kod=Kód, EAN"},
                       {"price", "cena=Cena|s DPH"},

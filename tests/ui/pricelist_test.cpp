@@ -9,6 +9,7 @@
 #include "ui/form1.h"
 #include "ui/nastavenitab.h"
 #include "ui/pricelistdialog.h"
+#include "ui/stitkytab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,11 +111,23 @@ TEST_P(PriceListWindow, MapsPreviewsAndAddsTwentyOneAddresses) {
         expected.push_back({"", "", a[0], "", a[1], a[2], a[3]});
     }
     EXPECT_EQ(listOf(form.store()), expected);
+    EXPECT_EQ(form.stitkyts->stavl->text(), "Přidáno 21 štítků z 21 řádků.");
     if (db_) {
         printlist::PgStore other(db_->conninfo());
         other.open();
         EXPECT_EQ(listOf(other), expected);
     }
+    // An import, then "přidat": Ctrl+Z takes back the label, then the import, in that order.
+    form.stitkyts->kodle->setText("P1");
+    form.pridatbClick();
+    ASSERT_EQ(listOf(form.store()).size(), 22u);
+    form.undoListCommand();
+    EXPECT_EQ(listOf(form.store()), expected);
+    form.undoListCommand();
+    EXPECT_TRUE(listOf(form.store()).empty());
+    EXPECT_EQ(form.stitkyts->stavl->text(), "Vráceno: načíst ceník (21 štítků)");
+    form.redoListCommand();
+    EXPECT_EQ(listOf(form.store()), expected);
     // The saved mapping is offered the next time.
     const QByteArray ini = dir.read("dravelin.ini");
     EXPECT_TRUE(ini.startsWith(iniBefore));
@@ -192,6 +205,16 @@ TEST(PriceListDialogGuess, AUsualHeaderMapsItselfAndAScientificCodeIsFlagged) {
               "řádek 3: kód „8,594E+12“ je číslo ve vědeckém zápisu, číslice za ním se ztratily; "
               "v tabulce nastavte sloupci formát text");
     EXPECT_EQ(dialog.preview->item(1, 1)->toolTip(), dialog.status->text());
+
+    // A line composed of columns: "vzor ze sloupců".
+    auto& text2 = dialog.fields[4];
+    text2.kind->setCurrentIndex(5);
+    EXPECT_EQ(text2.kind->currentText(), "vzor ze sloupců");
+    EXPECT_FALSE(text2.column->isVisibleTo(&dialog));
+    text2.pattern->setText("{Název} ({Množství} {Jednotka})");
+    EXPECT_EQ(dialog.preview->item(0, 6)->text(), "Máslo (250 g)");
+    EXPECT_EQ(dialog.mapping().fields[4].kind, printlist::FieldRule::Kind::Column);
+    EXPECT_EQ(dialog.mapping().fields[4].column, "{Název} ({Množství} {Jednotka})");
 
     for (auto& f : dialog.fields) {
         f.kind->setCurrentIndex(0);

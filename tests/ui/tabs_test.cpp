@@ -307,7 +307,7 @@ TEST_F(TabsTest, CtrlZTakesBackListCommandsInReverseOrderWhereverTheFocusIs) {
     key(Qt::Key_Z);
     EXPECT_EQ(codes(), list + QStringList{"77"});
     EXPECT_EQ(t->kodle->text(), "77");
-    EXPECT_EQ(t->vracenol->text(), "Vráceno: vymazat seznam (42 štítků)");
+    EXPECT_EQ(t->stavl->text(), "Vráceno: vymazat seznam (42 štítků)");
 
     // Typing since is the field's own: its Ctrl+Z takes that back first, then the list's.
     QTest::keyClicks(t->kodle, "8");
@@ -316,10 +316,10 @@ TEST_F(TabsTest, CtrlZTakesBackListCommandsInReverseOrderWhereverTheFocusIs) {
     EXPECT_EQ(codes().size(), 42);
     key(Qt::Key_Z);
     EXPECT_EQ(codes(), list);
-    EXPECT_EQ(t->vracenol->text(), "Vráceno: přidat (1 štítek)");
+    EXPECT_EQ(t->stavl->text(), "Vráceno: přidat (1 štítek)");
     key(Qt::Key_Y);
     EXPECT_EQ(codes(), list + QStringList{"77"});
-    EXPECT_EQ(t->vracenol->text(), "Znovu provedeno: přidat (1 štítek)");
+    EXPECT_EQ(t->stavl->text(), "Znovu provedeno: přidat (1 štítek)");
 
     // An import, then "přidat", "vymazat položku": each Ctrl+Z takes back the latest, in the
     // grid, on a button or in the count, never skipping one to reach an earlier.
@@ -334,15 +334,15 @@ TEST_F(TabsTest, CtrlZTakesBackListCommandsInReverseOrderWhereverTheFocusIs) {
     t->DBGrid1->setFocus();
     key(Qt::Key_Z);
     EXPECT_EQ(codes(), (QStringList{"X", "Y", "Z", "Z", "Z"}));
-    EXPECT_EQ(t->vracenol->text(), "Vráceno: vymazat položku (1 štítek)");
+    EXPECT_EQ(t->stavl->text(), "Vráceno: vymazat položku (1 štítek)");
     t->nacistseznamb->setFocus();
     key(Qt::Key_Z);
     EXPECT_EQ(codes(), (QStringList{"X", "Y"}));
-    EXPECT_EQ(t->vracenol->text(), "Vráceno: přidat (3 štítky)");
+    EXPECT_EQ(t->stavl->text(), "Vráceno: přidat (3 štítky)");
     t->pocetspin->setFocus();
     key(Qt::Key_Z);
     EXPECT_EQ(codes(), list + QStringList{"77"});
-    EXPECT_EQ(t->vracenol->text(), "Vráceno: načíst seznam (2 štítky)");
+    EXPECT_EQ(t->stavl->text(), "Vráceno: načíst seznam (2 štítky)");
     // A new command ends what could be redone.
     add("N");
     key(Qt::Key_Y);
