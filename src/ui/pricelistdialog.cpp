@@ -188,6 +188,18 @@ PriceListDialog::PriceListDialog(const dialogs::PriceListRequest& request, QWidg
     sheet = new QComboBox(this);
     sheet->setObjectName(QStringLiteral("listcb"));
     source->addWidget(sheet);
+    delimiterLabel_ = new QLabel(QStringLiteral("oddělovač:"), this);
+    source->addWidget(delimiterLabel_);
+    delimiter = new QComboBox(this);
+    delimiter->setObjectName(QStringLiteral("oddelovaccb"));
+    for (const auto& [caption, c] : {std::pair{"automaticky", QChar()},
+                                     {"středník ;", QChar(';')},
+                                     {"čárka ,", QChar(',')},
+                                     {"tabulátor", QChar('\t')},
+                                     {"svislá čára |", QChar('|')}}) {
+        delimiter->addItem(QString::fromUtf8(caption), c);
+    }
+    source->addWidget(delimiter);
     header = new QCheckBox(QStringLiteral("první řádek jsou názvy sloupců"), this);
     header->setObjectName(QStringLiteral("hlavickachb"));
     source->addWidget(header);
@@ -307,9 +319,13 @@ PriceListDialog::PriceListDialog(const dialogs::PriceListRequest& request, QWidg
         status->setText(dialogs::czechText(e));
     }
     sheet->setVisible(sheet->count() > 0);
+    // A workbook has no delimiter.
+    delimiter->setVisible(sheet->count() == 0);
+    delimiterLabel_->setVisible(sheet->count() == 0);
     filling_ = false;
     connect(sheet, &QComboBox::currentIndexChanged, this, &PriceListDialog::reloadColumns);
     connect(header, &QCheckBox::toggled, this, &PriceListDialog::reloadColumns);
+    connect(delimiter, &QComboBox::currentIndexChanged, this, &PriceListDialog::reloadColumns);
     connect(copies, &QComboBox::currentIndexChanged, this, &PriceListDialog::refresh);
     connect(saved, &QComboBox::currentTextChanged, this, &PriceListDialog::loadSaved);
     connect(saveAs, &QLineEdit::textChanged, this, [this] { refresh(); });
@@ -381,11 +397,13 @@ PriceListMapping PriceListDialog::mapping() const {
     m.copies = copies->currentData().toString();
     m.header = header->isChecked();
     m.worksheet = sheet->count() > 0 ? sheet->currentText() : QString();
+    m.delimiter = sheet->count() > 0 ? QChar() : delimiter->currentData().toChar();
     return m;
 }
 
 void PriceListDialog::setMapping(const PriceListMapping& m) {
     filling_ = true;
+    delimiter->setCurrentIndex(std::max(0, delimiter->findData(m.delimiter)));
     if (!m.worksheet.isEmpty()) {
         const int at = sheet->findText(m.worksheet, Qt::MatchFixedString);
         if (at >= 0) {
@@ -396,6 +414,7 @@ void PriceListDialog::setMapping(const PriceListMapping& m) {
         PriceListMapping bare;
         bare.worksheet = sheet->count() > 0 ? sheet->currentText() : QString();
         bare.header = m.header;
+        bare.delimiter = m.delimiter;
         const auto p = printlist::previewPriceList(request_.path, bare, request_.specznak, 1);
         header->setChecked(p.hasHeader);
         fillColumns(p.columns, p.hasHeader);
@@ -445,6 +464,7 @@ void PriceListDialog::reloadColumns() {
         PriceListMapping bare;
         bare.worksheet = sheet->count() > 0 ? sheet->currentText() : QString();
         bare.header = header->isChecked();
+        bare.delimiter = delimiter->currentData().toChar();
         const auto p = printlist::previewPriceList(request_.path, bare, request_.specznak, 1);
         fillColumns(p.columns, p.hasHeader);
     } catch (const PriceListError&) {

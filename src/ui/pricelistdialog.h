@@ -63,6 +63,7 @@ class PriceListDialog : public QDialog {
     };
     std::array<FieldControls, printlist::kMappedFields> fields;
     QComboBox* sheet;
+    QComboBox* delimiter; // a CSV file's delimiter: "automaticky" or one chosen
     QCheckBox* header;
     QComboBox* copies;
     QComboBox* saved;
@@ -82,5 +83,6 @@ class PriceListDialog : public QDialog {
     void loadSaved(const QString& name);
 
     dialogs::PriceListRequest request_;
+    QLabel* delimiterLabel_;
     bool filling_ = false;
 };

@@ -224,6 +224,24 @@ TEST(PriceListDialogGuess, AUsualHeaderMapsItselfAndAScientificCodeIsFlagged) {
               "Vyberte, ze kterého sloupce se plní aspoň jeden řádek štítku.");
 }
 
+// A ";" file whose decimal commas a detection could take for fields: the delimiter chosen in
+// the dialog splits it, and the choice goes into the mapping.
+TEST(PriceListDialogGuess, TheDelimiterCanBeChosen) {
+    TempProgramDir dir;
+    dir.write("cenik.csv", "Název;Cena\r\nMáslo;59,90\r\nChléb;34,90\r\n");
+    PriceListDialog dialog({dir.file("cenik.csv"), QStringLiteral("*"), dir.file("dravelin.ini")});
+    ASSERT_TRUE(dialog.delimiter->isVisibleTo(&dialog));
+    EXPECT_EQ(dialog.delimiter->currentText(), "automaticky");
+    dialog.delimiter->setCurrentIndex(dialog.delimiter->findText("čárka ,"));
+    EXPECT_EQ(dialog.mapping().delimiter, QChar(','));
+    // Split at the commas, the header row is one column and the prices two.
+    EXPECT_EQ(dialog.fields[0].column->itemText(0), "1: Název;Cena");
+    dialog.delimiter->setCurrentIndex(dialog.delimiter->findText("středník ;"));
+    EXPECT_EQ(dialog.mapping().delimiter, QChar(';'));
+    EXPECT_EQ(dialog.fields[0].column->count(), 2);
+    EXPECT_EQ(dialog.fields[0].column->itemText(1), "2: Cena");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, PriceListWindow, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "server" : "seznam_db"; });
 
