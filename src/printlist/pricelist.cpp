@@ -690,8 +690,10 @@ PriceListRowsError::PriceListRowsError(std::vector<RowFault> faults, qint64 tota
     : platform::Error(faults.empty() ? QString() : describeFault(faults.front())),
       faults_(std::move(faults)), total_(total) {}
 
-PriceListRows::PriceListRows(QString path, PriceListMapping mapping, QString specznak)
-    : path_(std::move(path)), mapping_(std::move(mapping)), specznak_(std::move(specznak)) {
+PriceListRows::PriceListRows(QString path, PriceListMapping mapping, QString specznak,
+                             ReadProgress progress)
+    : path_(std::move(path)), mapping_(std::move(mapping)), specznak_(std::move(specznak)),
+      progress_(std::move(progress)) {
     open();
     std::vector<RowFault> faults;
     qint64 total = 0;
@@ -701,6 +703,7 @@ PriceListRows::PriceListRows(QString path, PriceListMapping mapping, QString spe
     qint64 line = 0;
     while (table_->next(cells, line)) {
         ++rows;
+        tick(rows);
         width = std::max(width, cells.size());
         RowMapper::Result r = mapper_->map(cells, line, table_->formulas());
         if (r.fault) {
@@ -767,7 +770,16 @@ void PriceListRows::first() {
     eof_ = false;
     left_ = 0;
     id_ = 0;
+    readAgain_ = 0;
     next();
+}
+
+void PriceListRows::tick(qint64 rowsRead) const {
+    if (progress_ && rowsRead % 256 == 0 && !progress_(rowsRead)) {
+        throw PriceListError(
+            PriceListError::Fault::Cancelled,
+            QStringLiteral("%1: the import was stopped").arg(QDir::toNativeSeparators(path_)));
+    }
 }
 
 void PriceListRows::next() {
@@ -785,6 +797,7 @@ void PriceListRows::next() {
             end();
             return;
         }
+        tick(rows_ + ++readAgain_);
         RowMapper::Result r = mapper_->map(cells, line, table_->formulas());
         if (r.fault) {
             // The file changed since it was checked.
@@ -817,8 +830,8 @@ qint64 appendPriceList(Store& store, PriceListRows& rows) {
 }
 
 qint64 importPriceList(Store& store, const QString& path, const PriceListMapping& mapping,
-                       const QString& specznak, qint64* sourceRows) {
-    PriceListRows rows(path, mapping, specznak);
+                       const QString& specznak, qint64* sourceRows, const ReadProgress& progress) {
+    PriceListRows rows(path, mapping, specznak, progress);
     if (sourceRows) {
         *sourceRows = rows.sourceRows();
     }

@@ -183,6 +183,11 @@ class PriceListRowsError : public platform::Error {
 
 class SampledTable;
 
+// Called every few hundred rows while a price list is read, with the rows read so far: once
+// for the check of every row, then again as they are added (up to twice the file's rows).
+// Returning false stops the import: it throws PriceListError (Cancelled) and adds nothing.
+using ReadProgress = std::function<bool(qint64 rowsRead)>;
+
 // The labels of a price list as the layout run reads them, each row as often as its copies
 // say, read from the file as the run moves on. The whole file is checked first. Fields as a
 // list file's: 0 "id", then kod, kods, nazev, cena, text1, text2, text3.
@@ -191,7 +196,8 @@ class PriceListRows : public StreamedRows {
     // Throws PriceListError for a file that cannot be read, that holds no row of data (Empty)
     // or that lacks a column the mapping names by number (NoColumn), PriceListRowsError for
     // rows that cannot be mapped.
-    PriceListRows(QString path, PriceListMapping mapping, QString specznak);
+    PriceListRows(QString path, PriceListMapping mapping, QString specznak,
+                  ReadProgress progress = {});
     ~PriceListRows() override;
 
     // Whether the first row was taken as the header, and not told so by the mapping: its
@@ -224,6 +230,10 @@ class PriceListRows : public StreamedRows {
     int left_ = 0; // copies of the current row still to give
     qint64 labels_ = 0;
     qint64 rows_ = 0;
+    ReadProgress progress_;
+    qint64 readAgain_ = 0; // rows read since first()
+    // Asks the progress whether to go on every few hundred rows; throws when it says no.
+    void tick(qint64 rowsRead) const;
     qint64 id_ = 0;
 };
 
@@ -233,7 +243,8 @@ class PriceListRows : public StreamedRows {
 // PriceListRowsError before anything is added; a store that refuses the rows throws
 // DatabaseError and holds none of them.
 qint64 importPriceList(Store& store, const QString& path, const PriceListMapping& mapping,
-                       const QString& specznak, qint64* sourceRows = nullptr);
+                       const QString& specznak, qint64* sourceRows = nullptr,
+                       const ReadProgress& progress = {});
 
 // The same from rows already checked, without reloading the list view (the batch tool has
 // none). Throws DatabaseError when the store refuses them; none of them is then in.

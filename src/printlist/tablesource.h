@@ -28,6 +28,7 @@ class PriceListError : public platform::Error {
         Empty,      // no row of data: an empty file, a header alone, a byte-order mark alone
         Refused,    // something the reader refuses, a limit passed or a Ctrl-Z inside;
                     // czech() says what and where
+        Cancelled,  // the user stopped the reading
     };
     PriceListError(Fault fault, const QString& text, QString detail = {}, QString sheet = {},
                    QStringList sheets = {})

@@ -39,6 +39,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -628,11 +630,27 @@ void TForm1::nacistcenikbClick() {
         });
     }
     QString added;
+    // A large file takes a while: the window keeps answering, shows how far the reading is and
+    // can stop it, adding nothing.
+    QProgressDialog progress(QStringLiteral("Načítám ceník…"), QStringLiteral("zrušit"), 0, 0,
+                             this);
+    progress.setWindowTitle(QStringLiteral("načíst ceník"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    const auto tick = [&progress](qint64 rows) {
+        progress.setLabelText(QStringLiteral("Načítám ceník: %1 (nejvýše dvakrát tolik, "
+                                             "řádky se čtou ke kontrole a pak k přidání)")
+                                  .arg(platform::czechCount(rows, platform::kRows)));
+        progress.setValue(0);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    };
     recordedListCommand(QStringLiteral("načíst ceník"), false, [&] {
         try {
             qint64 rows = 0;
-            const qint64 labels =
-                printlist::importPriceList(*store_, *chosen, choice->mapping, specznak, &rows);
+            const qint64 labels = printlist::importPriceList(*store_, *chosen, choice->mapping,
+                                                             specznak, &rows, tick);
             // The verb agrees with the count: přidán 1 štítek, přidány 2 štítky, přidáno 5.
             const char* verb = labels == 1                    ? "Přidán"
                                : (labels >= 2 && labels <= 4) ? "Přidány"
@@ -642,12 +660,17 @@ void TForm1::nacistcenikbClick() {
                              platform::czechCount(rows, platform::kRowsGenitive));
             return true;
         } catch (const printlist::PriceListError& e) {
-            say(dialogs::czechText(e));
+            if (e.fault() == printlist::PriceListError::Fault::Cancelled) {
+                added = dialogs::czechText(e);
+            } else {
+                say(dialogs::czechText(e));
+            }
         } catch (const printlist::PriceListRowsError& e) {
             say(dialogs::czechText(e));
         }
         return false;
     });
+    progress.close();
     if (!added.isEmpty()) {
         stitkyts->stavl->setText(added);
     }

@@ -65,6 +65,8 @@ QString czechText(const PriceListError& e) {
                          .arg(e.sheet())
                    : QStringLiteral("V tabulce není sloupec „%1“. Sloupce: %2.")
                          .arg(e.sheet(), e.sheets().join(QStringLiteral(", ")));
+    case Fault::Cancelled:
+        return QStringLiteral("Načítání ceníku bylo zrušeno, do seznamu nebylo přidáno nic.");
     case Fault::Empty:
     case Fault::Refused:
         break;

@@ -643,4 +643,46 @@ TEST_P(PriceListStore, AddsAfterTheListAllOrNothing) {
     EXPECT_EQ(tableRows(), expected);
 }
 
+// The window's progress may stop an import at any row, while the rows are checked or while
+// they are added: nothing of the file comes in.
+TEST_P(PriceListStore, AStoppedImportAddsNothing) {
+    printlist::addLabels(store(), {"old", "stará", "1", "", "", ""}, "*", 1);
+    const Rows before = tableRows();
+    TempProgramDir dir;
+    QByteArray csv = "Kód;Název\n";
+    for (int i = 1; i <= 2000; ++i) {
+        csv += QByteArray::number(i) + ";zboží " + QByteArray::number(i) + "\n";
+    }
+    dir.write("cenik.csv", csv);
+    const auto m = mapping({{"map", "kod=Kód"}, {"map", "nazev=Název"}});
+    // The progress is asked every 256 rows: 512 while checking, 2560 while adding.
+    for (const qint64 stopAt : {512, 2560}) {
+        qint64 seen = 0;
+        try {
+            printlist::importPriceList(store(), dir.file("cenik.csv"), m, "*", nullptr,
+                                       [&](qint64 rows) {
+                                           seen = rows;
+                                           return rows < stopAt;
+                                       });
+            ADD_FAILURE() << "not stopped at " << stopAt;
+        } catch (const printlist::PriceListError& e) {
+            EXPECT_EQ(e.fault(), printlist::PriceListError::Fault::Cancelled) << stopAt;
+        }
+        EXPECT_EQ(seen, stopAt);
+        EXPECT_EQ(tableRows(), before) << stopAt;
+    }
+    // Going on to the end adds them all, and says how many rows the file had.
+    qint64 rows = 0;
+    qint64 last = 0;
+    EXPECT_EQ(printlist::importPriceList(store(), dir.file("cenik.csv"), m, "*", &rows,
+                                         [&](qint64 r) {
+                                             last = r;
+                                             return true;
+                                         }),
+              2000);
+    EXPECT_EQ(rows, 2000);
+    EXPECT_EQ(last, 3840); // the last multiple of 256 of 2 x 2000 rows read
+    EXPECT_EQ(tableRows().size(), before.size() + 2000);
+}
+
 DRAVELIN_BOTH_STORES(PriceListStore);
