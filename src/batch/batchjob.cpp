@@ -14,6 +14,7 @@
 #include "platform/profile.h"
 #include "platform/programdir.h"
 #include "printlist/openstore.h"
+#include "printlist/pgstore.h"
 #include "printlist/pricelist.h"
 #include "settings/fontfile.h"
 #include "settings/settingsfile.h"
@@ -394,6 +395,11 @@ void addImported(Job& job, const QString& dir) {
     }
     auto store = printlist::makeStore(o.addToServer, o.addToDb);
     qint64 added = 0;
+    if (auto* server = dynamic_cast<printlist::PgStore*>(store.get())) {
+        // A stalled server does not keep a signal waiting: the connection is dropped, and the
+        // server rolls back what was not committed.
+        server->setStopAsked([] { return interrupt::received() != 0; });
+    }
     try {
         store->connect();
         // A signal stops the transaction before the next row and it rolls back; only the
@@ -426,6 +432,7 @@ void addImported(Job& job, const QString& dir) {
         throw BatchError(
             QStringLiteral("%1: changed while it was read: %2").arg(native(o.import), e.text()));
     } catch (const platform::Error& e) {
+        Job::stopIfInterrupted(kNothingAdded);
         throw BatchError(QStringLiteral("%1: nothing was added: %2").arg(target, e.text()));
     }
     if (interrupt::received() != 0) {

@@ -171,6 +171,28 @@ TEST_F(BatchImport, ALostAnswerToTheCommitSaysItCannotTellAndExitsWithItsOwnCode
     EXPECT_TRUE(rows.empty() || rows == expectedRows({})) << rows.size();
 }
 
+TEST_F(BatchImport, CtrlCWhileTheServerIsStalledStopsWithinASecondAndAddsNothing) {
+    PgTestDatabase db;
+    FailingProxy proxy(db.conninfo(), "stall", "insert into seznam");
+    QProcess p;
+    p.start(DRAVELIN_BATCH_EXE, args({"--add-to-server", proxy.conninfo()}));
+    ASSERT_TRUE(p.waitForStarted());
+    // Long enough to be waiting on the stalled insert, far below the 15 s a command waits.
+    QThread::msleep(1500);
+    ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().constData();
+    QElapsedTimer stopping;
+    stopping.start();
+    ::kill(pid_t(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_LT(stopping.elapsed(), 1000);
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 130) << err.constData();
+    EXPECT_TRUE(err.endsWith("dravelin-batch: interrupted; nothing was added\n"))
+        << err.constData();
+    printlist::PgStore server(db.conninfo());
+    EXPECT_TRUE(rowsOf(server).empty());
+}
+
 TEST_F(BatchImport, ASavedMappingIsUsedAndChangedLineByLine) {
     program.write("dravelin.ini",
                   exampleIni() + platform::toCp1250("[mapovani]\r\nCeník=map kod=Kód|map nazev=2|"
