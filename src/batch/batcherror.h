@@ -7,7 +7,9 @@
 namespace batch {
 
 // FitFailure: the output was written, but --check-fit found labels with a problem.
-enum ExitCode { Success = 0, Failure = 1, UsageFailure = 2, FitFailure = 3 };
+// UnknownOutcome: the server took the commit of --add-to-server but its answer was lost, so
+// the rows may be in; a script must look before it tries again.
+enum ExitCode { Success = 0, Failure = 1, UsageFailure = 2, FitFailure = 3, UnknownOutcome = 4 };
 
 class BatchError : public platform::Error {
   public:

@@ -14,6 +14,7 @@
 #include "platform/profile.h"
 #include "platform/programdir.h"
 #include "printlist/openstore.h"
+#include "printlist/pgstore.h"
 #include "printlist/pricelist.h"
 #include "settings/fontfile.h"
 #include "settings/settingsfile.h"
@@ -43,8 +44,34 @@ using labelprint::PreviewDocument;
 using labelprint::RunResult;
 using labelprint::RunStatus;
 
+// What a run that a signal stopped says: before its output or list is touched, or once it has
+// been set back.
+constexpr char kNothingWritten[] = "dravelin-batch: interrupted; nothing was written\n";
+constexpr char kNothingAdded[] = "dravelin-batch: interrupted; nothing was added\n";
+
 // Thrown when a signal stopped the run; everything written so far has been removed.
-struct Interrupted {};
+struct Interrupted {
+    const char* line = kNothingWritten;
+};
+
+// Reading and checking the inputs writes nothing, so a signal then ends the run at once instead
+// of after the whole check.
+class CheckPass {
+  public:
+    explicit CheckPass(const char* line) : line_(line) { interrupt::exitAtOnce(line); }
+    ~CheckPass() { interrupt::clearExitAtOnce(); }
+    CheckPass(const CheckPass&) = delete;
+    CheckPass& operator=(const CheckPass&) = delete;
+    // A signal that came before the pass began.
+    void stopIfInterrupted() const {
+        if (interrupt::received() != 0) {
+            throw Interrupted{line_};
+        }
+    }
+
+  private:
+    const char* line_;
+};
 
 struct Job : labelprint::JobWatcher {
     Options options;
@@ -96,9 +123,9 @@ struct Job : labelprint::JobWatcher {
     }
 
     // A signal that came after the last label still keeps a file from taking its place.
-    static void stopIfInterrupted() {
+    static void stopIfInterrupted(const char* line = kNothingWritten) {
         if (interrupt::received() != 0) {
-            throw Interrupted{};
+            throw Interrupted{line};
         }
     }
 
@@ -106,6 +133,10 @@ struct Job : labelprint::JobWatcher {
     static RunStatus status(const RunResult& r) { return r.status; }
     static RunStatus status(const labelprint::SentJob& s) { return s.run.status; }
 };
+
+void fail(const QString& text) {
+    std::fprintf(stderr, "dravelin-batch: %s\n", text.toLocal8Bit().constData());
+}
 
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -348,8 +379,13 @@ void addImported(Job& job, const QString& dir) {
         o.snapshot.isEmpty()
             ? settings::readSetup(platform::Profile(ini), settings::LayoutSettings{}).specznak
             : readSnapshot(o.snapshot).specznak;
-    const auto rows = readPriceList(o, importMapping(o, ini), specznak);
-    Job::stopIfInterrupted();
+    std::unique_ptr<printlist::PriceListRows> rows;
+    {
+        const CheckPass pass(kNothingAdded);
+        pass.stopIfInterrupted();
+        rows = readPriceList(o, importMapping(o, ini), specznak);
+    }
+    Job::stopIfInterrupted(kNothingAdded);
     const QString target =
         !o.addToDb.isEmpty()
             ? native(o.addToDb)
@@ -359,16 +395,51 @@ void addImported(Job& job, const QString& dir) {
     }
     auto store = printlist::makeStore(o.addToServer, o.addToDb);
     qint64 added = 0;
+    if (auto* server = dynamic_cast<printlist::PgStore*>(store.get())) {
+        // A stalled server does not keep a signal waiting: the connection is dropped, and the
+        // server rolls back what was not committed.
+        server->setStopAsked([] { return interrupt::received() != 0; });
+    }
     try {
         store->connect();
-        added = printlist::appendPriceList(*store, *rows);
+        // A signal stops the transaction before the next row and it rolls back; only the
+        // commit itself is not stopped.
+        rows->first();
+        store->appendAll([&](QStringList& values) {
+            Job::stopIfInterrupted(kNothingAdded);
+            if (rows->eof()) {
+                return false;
+            }
+            values.clear();
+            for (int i = 1; i <= 7; ++i) {
+                values.append(rows->field(i));
+            }
+            rows->next();
+            return true;
+        });
+        added = rows->labelCount();
+    } catch (const printlist::DatabaseOutcomeUnknown&) {
+        // "nothing was added" could be false, and a script that adds them again would double
+        // them.
+        throw BatchError(QStringLiteral("%1: the connection was lost while the labels were "
+                                        "committed; cannot tell whether they were added (look "
+                                        "at the list before adding them again)")
+                             .arg(target),
+                         UnknownOutcome);
     } catch (const printlist::PriceListError& e) {
         throw BatchError(e.text());
     } catch (const printlist::PriceListRowsError& e) {
         throw BatchError(
             QStringLiteral("%1: changed while it was read: %2").arg(native(o.import), e.text()));
     } catch (const platform::Error& e) {
+        Job::stopIfInterrupted(kNothingAdded);
         throw BatchError(QStringLiteral("%1: nothing was added: %2").arg(target, e.text()));
+    }
+    if (interrupt::received() != 0) {
+        fail(QStringLiteral("interrupted while the labels were committed: %1 labels added -> %2")
+                 .arg(added)
+                 .arg(target));
+        return;
     }
     tell(job, QStringLiteral("%1 labels added -> %2").arg(added).arg(target));
 }
@@ -423,13 +494,18 @@ void runJob(Job& job) {
             platform::Profile(dir + QString::fromLatin1(settings::kSettingsFileName)));
     }
     // The alignment page prints no list, so none is read.
-    if (!o.import.isEmpty()) {
-        job.rows = readPriceList(o, importMapping(o, iniPath(o, dir)), request.layout.specznak);
-    } else if (!o.outline) {
-        job.rows = !o.list.isEmpty() ? readListFile(o.list)
-                   : !server.isEmpty()
-                       ? readServer(server)
-                       : readDatabase(o.db.isEmpty() ? dir + QStringLiteral("seznam.db") : o.db);
+    {
+        const CheckPass pass(kNothingWritten);
+        pass.stopIfInterrupted();
+        if (!o.import.isEmpty()) {
+            job.rows = readPriceList(o, importMapping(o, iniPath(o, dir)), request.layout.specznak);
+        } else if (!o.outline) {
+            job.rows =
+                !o.list.isEmpty() ? readListFile(o.list)
+                : !server.isEmpty()
+                    ? readServer(server)
+                    : readDatabase(o.db.isEmpty() ? dir + QStringLiteral("seznam.db") : o.db);
+        }
     }
     Job::stopIfInterrupted();
 
@@ -478,10 +554,6 @@ void runJob(Job& job) {
     case Options::Output::None:
         break;
     }
-}
-
-void fail(const QString& text) {
-    std::fprintf(stderr, "dravelin-batch: %s\n", text.toLocal8Bit().constData());
 }
 
 // Text that does not fit, and what the label check found when it ran, never pass in silence:
@@ -559,8 +631,8 @@ int runBatch(const QStringList& args) {
         Job job(std::move(options));
         runJob(job);
         return reportFlagged(job);
-    } catch (const Interrupted&) {
-        fail(QStringLiteral("interrupted; nothing was written"));
+    } catch (const Interrupted& i) {
+        std::fputs(i.line, stderr);
         return interrupt::exitCode();
     } catch (const BatchError& e) {
         fail(e.text());

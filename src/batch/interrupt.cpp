@@ -13,8 +13,13 @@ volatile std::sig_atomic_t receivedSignal = 0;
 // Written only outside the handler, while the handlers cannot see it half-written: the first
 // byte is set last and cleared first.
 char pendingFile[4096];
+const char* volatile exitLine = nullptr;
 
 void onSignal(int sig) {
+    if (const char* line = exitLine) {
+        (void)!::write(STDERR_FILENO, line, std::strlen(line));
+        ::_exit(128 + sig);
+    }
     if (receivedSignal == 0) {
         receivedSignal = sig;
         return;
@@ -42,6 +47,14 @@ int received() {
 
 int exitCode() {
     return receivedSignal == 0 ? 0 : 128 + receivedSignal;
+}
+
+void exitAtOnce(const char* line) {
+    exitLine = line;
+}
+
+void clearExitAtOnce() {
+    exitLine = nullptr;
 }
 
 void setPendingFile(const QString& path) {

@@ -15,6 +15,12 @@ int received();
 // The exit code for the signal received.
 int exitCode();
 
+// While the run only reads and checks its inputs it has nothing to undo: until
+// clearExitAtOnce(), the first signal writes `line` (a static text, with its line break) to
+// standard error and ends the process at once, however long the check takes.
+void exitAtOnce(const char* line);
+void clearExitAtOnce();
+
 // The one temporary file a second signal has to remove itself; empty: none.
 void setPendingFile(const QString& path);
 void clearPendingFile();

@@ -19,8 +19,15 @@ InstanceLock::InstanceLock(const QString& path) : path_(path) {
     // holds a lock on a name that is gone, so it checks and takes the new file instead.
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Close-on-exec: a printing job started by the window must not keep the lock alive.
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // A link put in the lock's place is never followed: the pid would overwrite its target.
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd < 0) {
+            struct stat link {};
+            // The link itself goes, its target stays; the next attempt makes a file of our own.
+            if (errno == ELOOP && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode) &&
+                ::unlink(name.constData()) == 0) {
+                continue;
+            }
             return;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -30,7 +37,7 @@ InstanceLock::InstanceLock(const QString& path) : path_(path) {
         }
         struct stat opened {};
         struct stat named {};
-        if (::fstat(fd, &opened) == 0 && ::stat(name.constData(), &named) == 0 &&
+        if (::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 &&
             opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
             // Whatever the file held (a pid, nothing, garbage) means nothing: the lock is the
             // system's. The pid is only for a person who looks.

@@ -1,6 +1,7 @@
 #include "printlist/listfile.h"
 
 #include "platform/codepage.h"
+#include "platform/czechcount.h"
 #include "platform/fileerror.h"
 #include "platform/prompts.h"
 #include "printlist/listfilereader.h"
@@ -93,7 +94,57 @@ void exportList(RowSet& view, const QString& path, ListFileEncoding encoding) {
     platform::writeFileAtomic(path, listFileBytes(view, encoding));
 }
 
+std::vector<int> rowsNotLoadingBack(const RowSet& view) {
+    std::vector<int> rows;
+    for (int row = 0; row < view.rowCount(); ++row) {
+        for (int i = 1; i < view.fieldCount(); ++i) {
+            const QString& value = view.at(row, i);
+            if (value.contains(kSeparator) || value.contains(QLatin1Char('\n')) ||
+                value.contains(QLatin1Char('\r')) || value.contains(QChar(0x1A))) {
+                rows.push_back(row + 1);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+namespace {
+
+// Asks whether to save a list whose rows `broken` would not load back; true on Ano.
+bool saveDespite(const std::vector<int>& broken) {
+    constexpr size_t kShown = 10;
+    QStringList numbers;
+    for (size_t i = 0; i < broken.size() && i < kShown; ++i) {
+        numbers << QString::number(broken[i]);
+    }
+    QString rows = numbers.join(QStringLiteral(", "));
+    if (broken.size() > kShown) {
+        rows += QStringLiteral(" a další (celkem %1)")
+                    .arg(platform::czechCount(qint64(broken.size()), platform::kRows));
+    }
+    prompts::Message box;
+    box.title = QStringLiteral("uložit seznam");
+    const QString why =
+        broken.size() == 1
+            ? QStringLiteral("Řádek %1 nepůjde ze souboru načíst zpět tak, jak je: hodnota v něm "
+                             "obsahuje středník, konec řádku nebo znak Ctrl-Z.")
+            : QStringLiteral("Řádky %1 nepůjde ze souboru načíst zpět tak, jak jsou: hodnoty v "
+                             "nich obsahují středník, konec řádku nebo znak Ctrl-Z.");
+    box.text = why.arg(rows) + QStringLiteral("\nUložit seznam přesto?");
+    box.icon = prompts::Icon::Warning;
+    box.buttons = prompts::Buttons::YesNo;
+    box.defaultAnswer = prompts::Answer::No;
+    return prompts::message(box) == prompts::Answer::Yes;
+}
+
+} // namespace
+
 void askAndExportList(RowSet& view, const QString& path) {
+    if (const std::vector<int> broken = rowsNotLoadingBack(view);
+        !broken.empty() && !saveDespite(broken)) {
+        return;
+    }
     ListFileEncoding encoding = ListFileEncoding::Cp1250;
     if (!listFitsCp1250(view)) {
         prompts::Message box;

@@ -29,9 +29,14 @@ bool listFitsCp1250(const RowSet& view);
 void exportList(RowSet& view, const QString& path,
                 ListFileEncoding encoding = ListFileEncoding::Cp1250);
 
-// "uložit seznam": a list that Windows-1250 cannot hold asks whether to save it in UTF-8 (Ano:
-// UTF-8 with its byte-order mark; Ne: Windows-1250 with "?"); any other list is written as
-// Windows-1250 with no question. Then exportList().
+// The rows of the view, counted from 1, that a list file cannot give back as they are: a value
+// holding ";", a line break or Ctrl-Z would split the row or end the file when it is loaded.
+std::vector<int> rowsNotLoadingBack(const RowSet& view);
+
+// "uložit seznam": a list with rows that would not load back names them first and is written
+// only on Ano (Ne is the default). A list that Windows-1250 cannot hold asks whether to save it
+// in UTF-8 (Ano: UTF-8 with its byte-order mark; Ne: Windows-1250 with "?"); any other list is
+// written as Windows-1250 with no question. Then exportList().
 void askAndExportList(RowSet& view, const QString& path);
 
 // The lines of a list file, in the code detectListFileEncoding() finds: Ctrl-Z ends the file, LF or

@@ -346,6 +346,9 @@ bool PgStore::waitSocket(bool forWrite) {
             // A failing poll is left to libpq to report.
             return rc != 0;
         }
+        if (stopAsked_ && stopAsked_()) {
+            return false;
+        }
     }
 }
 

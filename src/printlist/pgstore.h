@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QString>
+#include <functional>
 
 struct pg_conn;
 struct pg_result;
@@ -37,6 +38,9 @@ class PgStore : public Store {
 
     // How long a command waits for the server to answer before it gives up (15 s).
     void setCommandTimeout(int ms) { commandTimeoutMs_ = ms; }
+    // Asked when a signal interrupts a wait for the server: true gives the wait up at once, as
+    // its deadline would (the batch tool's Ctrl+C while the server is stalled).
+    void setStopAsked(std::function<bool()> asked) { stopAsked_ = std::move(asked); }
     bool takeChanges() override;
 
     // The connection string with any password left out, for messages.
@@ -79,6 +83,7 @@ class PgStore : public Store {
     bool renewed_ = false;
     int ownPid_ = 0;
     int commandTimeoutMs_ = 15000;
+    std::function<bool()> stopAsked_;
 };
 
 } // namespace printlist

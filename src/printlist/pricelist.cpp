@@ -427,8 +427,9 @@ QString describeFault(const RowFault& f) {
         what = QStringLiteral("the quantity in column %1 is 0").arg(f.column);
         break;
     case RowFault::Kind::BadCopies:
-        what = QStringLiteral("copies \"%1\" in column %2 is not a whole number of 0 or more")
-                   .arg(f.value, f.column);
+        what = QStringLiteral("copies \"%1\" in column %2 is not a whole number from 0 to %3")
+                   .arg(f.value, f.column)
+                   .arg(kMaxCopies);
         break;
     case RowFault::Kind::TooLarge:
         what = QStringLiteral("the price computed from column %1 is too large").arg(f.column);

@@ -94,23 +94,28 @@ std::optional<QString> offsetProblem(const QString& printer, const PrinterOffset
 
 PrinterOffsets readPrinterOffsets(const platform::Profile& p, QStringList* refused) {
     PrinterOffsets offsets;
-    for (const QString& name : p.keys(kPrinters)) {
-        const QStringList parts = p.readString(kPrinters, name, QString()).split(QLatin1Char(';'));
-        if (parts.size() != 2) {
-            continue;
+    const auto refuse = [&](const QString& why) {
+        if (!refused) {
+            throw platform::Error(why);
         }
-        const auto x = parseInteger(parts[0].trimmed());
-        const auto y = parseInteger(parts[1].trimmed());
+        refused->append(why);
+    };
+    for (const QString& name : p.keys(kPrinters)) {
+        const QString value = p.readString(kPrinters, name, QString());
+        const QStringList parts = value.split(QLatin1Char(';'));
+        const auto x = parts.size() == 2 ? parseInteger(parts[0].trimmed()) : std::nullopt;
+        const auto y = parts.size() == 2 ? parseInteger(parts[1].trimmed()) : std::nullopt;
+        // Printing without the correction the user set would print off its place in silence.
         if (!x || !y) {
+            refuse(QStringLiteral("Posun tisku na tiskárně %1 nelze přečíst: „%2“ nejsou dvě celá "
+                                  "čísla x;y.")
+                       .arg(name, value));
             continue;
         }
         // A correction no field can show would only move the print off the paper, and its
         // sum with the printer's own border could overflow.
         if (const auto why = offsetProblem(name, {*x, *y})) {
-            if (!refused) {
-                throw platform::Error(*why);
-            }
-            refused->append(*why);
+            refuse(*why);
             continue;
         }
         offsets[name] = {*x, *y};

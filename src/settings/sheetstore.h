@@ -34,8 +34,8 @@ inline constexpr int kMaxPrinterOffset = 9999;
 // Why the printer's offset cannot be used, or nothing when it can.
 std::optional<QString> offsetProblem(const QString& printer, const PrinterOffset& offset);
 
-// Section tiskarny: one key per printer name, the value "x;y". Values that are not two numbers
-// are skipped. An offset beyond kMaxPrinterOffset is refused: with `refused` given it is left
+// Section tiskarny: one key per printer name, the value "x;y". A value that is not two whole
+// numbers, or an offset beyond kMaxPrinterOffset, is refused: with `refused` given it is left
 // out and its reason added there, otherwise the reason is thrown as platform::Error.
 PrinterOffsets readPrinterOffsets(const platform::Profile& profile, QStringList* refused = nullptr);
 // Writes every printer of `offsets`; a zero offset is written too, so a correction that was

@@ -6,14 +6,18 @@
 #include "platform/codepage.h"
 #include "printlist/database.h"
 #include "printlist/pgstore.h"
+#include "support/failingproxy.h"
 #include "support/pgtest.h"
 #include "support/tempprogramdir.h"
 #include "support/viewrows.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace batchtest;
@@ -107,18 +111,22 @@ TEST_F(BatchImport, AddsToSeznamDbAllOrNothing) {
                              "1;12;1;kg;1\n"
                              "2;abc;1;kg;1\n"
                              "3;12;1;bal;1\n"
-                             "4;12;1;kg;-1\n");
+                             "4;12;1;kg;-1\n"
+                             "5;12;1;kg;100001\n"
+                             "6;12;1;kg;100000\n");
     const Outcome bad = runBatch({"--import", program.file("zle.csv"), "--map", "kod=1",
                                   "--unit-price", "cena=Cena,Balení,MJ", "--copies", "5",
                                   "--add-to-db", program.file("seznam.db")});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_EQ(bad.err,
-              QString("dravelin-batch: %1: 3 rows cannot become labels; nothing was taken\n"
+              QString("dravelin-batch: %1: 4 rows cannot become labels; nothing was taken\n"
                       "  line 3: cena: \"abc\" in column Cena is not a number\n"
                       "  line 4: cena: unknown unit \"bal\" in column MJ (g, kg, ml, l, "
                       "m, m², ks)\n"
-                      "  line 5: copies \"-1\" in column 5 is not a whole number of 0 or "
-                      "more\n")
+                      "  line 5: copies \"-1\" in column 5 is not a whole number from 0 to "
+                      "100000\n"
+                      "  line 6: copies \"100001\" in column 5 is not a whole number from 0 "
+                      "to 100000\n")
                   .arg(program.file("zle.csv")));
     printlist::SqliteStore unchanged(program.file("seznam.db"));
     EXPECT_EQ(rowsOf(unchanged), expectedRows(old));
@@ -145,6 +153,44 @@ TEST_F(BatchImport, AddsToTheServerInOneTransaction) {
     EXPECT_TRUE(refused.err.contains("nothing was added")) << refused.err.toStdString();
     printlist::PgStore again(db.conninfo());
     EXPECT_EQ(rowsOf(again), expectedRows({}));
+}
+
+TEST_F(BatchImport, ALostAnswerToTheCommitSaysItCannotTellAndExitsWithItsOwnCode) {
+    PgTestDatabase db;
+    // The server gets the commit; its answer never comes back.
+    FailingProxy proxy(db.conninfo(), "cut", "commit");
+    const Outcome o = runBatch(args({"--add-to-server", proxy.conninfo()}));
+    EXPECT_EQ(o.exitCode, 4) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains("the connection was lost while the labels were committed; cannot "
+                               "tell whether they were added"))
+        << o.err.toStdString();
+    EXPECT_FALSE(o.err.contains("nothing was added")) << o.err.toStdString();
+    // Whichever way it went, all of them or none.
+    printlist::PgStore server(db.conninfo());
+    const auto rows = rowsOf(server);
+    EXPECT_TRUE(rows.empty() || rows == expectedRows({})) << rows.size();
+}
+
+TEST_F(BatchImport, CtrlCWhileTheServerIsStalledStopsWithinASecondAndAddsNothing) {
+    PgTestDatabase db;
+    FailingProxy proxy(db.conninfo(), "stall", "insert into seznam");
+    QProcess p;
+    p.start(DRAVELIN_BATCH_EXE, args({"--add-to-server", proxy.conninfo()}));
+    ASSERT_TRUE(p.waitForStarted());
+    // Long enough to be waiting on the stalled insert, far below the 15 s a command waits.
+    QThread::msleep(1500);
+    ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().constData();
+    QElapsedTimer stopping;
+    stopping.start();
+    ::kill(pid_t(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_LT(stopping.elapsed(), 1000);
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 130) << err.constData();
+    EXPECT_TRUE(err.endsWith("dravelin-batch: interrupted; nothing was added\n"))
+        << err.constData();
+    printlist::PgStore server(db.conninfo());
+    EXPECT_TRUE(rowsOf(server).empty());
 }
 
 TEST_F(BatchImport, ASavedMappingIsUsedAndChangedLineByLine) {
@@ -333,3 +379,50 @@ TEST(BatchImportSheets, AMissingWorksheetNamesTheSheetsThereAre) {
 }
 
 } // namespace
+
+TEST_F(BatchImport, CtrlCStopsTheCheckAndTheAddingWithinASecondAndAddsNothing) {
+    // Long enough that neither the check nor the adding is over within a second.
+    QByteArray file = "K\xC3\xB3"
+                      "d;Cena\n";
+    for (int i = 1; i <= 1000000; ++i) {
+        file += QByteArray::number(i) + ";12,50\n";
+    }
+    program.write("velky.csv", file);
+    printlist::SqliteStore before(program.file("seznam.db"));
+    const auto old = rowsOf(before);
+    // The header notice comes when the check is over and the adding begins.
+    const struct {
+        const char* phase;
+        const char* waitFor; // on standard error before the signal; nullptr: none
+    } phases[] = {{"the check", nullptr}, {"the adding", "taken as the header row"}};
+    for (const auto& phase : phases) {
+        SCOPED_TRACE(phase.phase);
+        QProcess p;
+        p.start(DRAVELIN_BATCH_EXE,
+                {"--import", program.file("velky.csv"), "--settings", program.path(), "--map",
+                 "kod=1", "--price", "cena=2", "--add-to-db", program.file("seznam.db")});
+        ASSERT_TRUE(p.waitForStarted());
+        QByteArray err;
+        if (phase.waitFor) {
+            while (!err.contains(phase.waitFor) && p.state() == QProcess::Running) {
+                p.waitForReadyRead(100);
+                err += p.readAllStandardError();
+            }
+        }
+        QThread::msleep(300);
+        ASSERT_EQ(p.state(), QProcess::Running) << "over before the signal: " << err.constData();
+        QElapsedTimer stopping;
+        stopping.start();
+        ::kill(pid_t(p.processId()), SIGINT);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_LT(stopping.elapsed(), 1000);
+        err += p.readAllStandardError();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 130) << err.constData();
+        EXPECT_TRUE(err.endsWith("dravelin-batch: interrupted; nothing was added\n"))
+            << err.constData();
+        printlist::SqliteStore after(program.file("seznam.db"));
+        EXPECT_EQ(rowsOf(after), old);
+        EXPECT_FALSE(QFile::exists(program.file("seznam.db-journal")));
+    }
+}

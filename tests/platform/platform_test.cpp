@@ -11,6 +11,8 @@
 #include "support/fifoguard.h"
 #include "support/tempprogramdir.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QProcess>
@@ -253,6 +255,31 @@ TEST(InstanceLock, AFileNoProcessHoldsNeverBlocksAStart) {
         EXPECT_TRUE(prompts::shownMessages().empty());
         lock.reset();
         EXPECT_FALSE(dir.exists(platform::kInstanceLockName)); // an orderly end leaves nothing
+    }
+}
+
+TEST(InstanceLock, ALockThatIsALinkIsNeverFollowed) {
+    // A link to a file someone needs, and one to a name that does not exist yet: neither
+    // target is written, made or removed; the start locks a file of its own.
+    for (const bool targetExists : {true, false}) {
+        TempProgramDir dir;
+        TempProgramDir elsewhere;
+        const QString target = elsewhere.file("precious.txt");
+        if (targetExists) {
+            elsewhere.write("precious.txt", "keep me\n");
+        }
+        ASSERT_TRUE(QFile::link(target, dir.file(platform::kInstanceLockName)));
+        prompts::clearHistory();
+        auto lock = platform::claimProgramDirectory(dir.path());
+        ASSERT_NE(lock, nullptr) << targetExists;
+        EXPECT_TRUE(lock->isLocked()) << targetExists;
+        EXPECT_TRUE(prompts::shownMessages().empty()) << targetExists;
+        EXPECT_FALSE(QFileInfo(dir.file(platform::kInstanceLockName)).isSymLink()) << targetExists;
+        lock.reset();
+        EXPECT_EQ(elsewhere.exists("precious.txt"), targetExists);
+        if (targetExists) {
+            EXPECT_EQ(elsewhere.read("precious.txt"), "keep me\n");
+        }
     }
 }
 

@@ -239,6 +239,55 @@ TEST_P(ListTest, SavingAListWindows1250LacksAsksForUtf8) {
     }
 }
 
+TEST_P(ListTest, SavingRowsThatWouldNotLoadBackNamesThemBeforeWriting) {
+    // What a price-list import can put in a value: the list file's separator, a line break
+    // (Alt+Enter in a cell), a lone CR and a Ctrl-Z.
+    Rows rows(12, kCzech);
+    rows[1][2] = "Káva; zrnková";
+    rows[3][4] = "první\ndruhý";
+    rows[4][6] = "konec\r";
+    rows[5][0] = QString("A") + QChar(0x1A);
+    struct Case {
+        const char* name;
+        Rows rows;
+        prompts::Answer answer;
+        QString text; // the question's text
+        bool written;
+    } cases[] = {
+        {"Ne keeps the old file", rows, prompts::Answer::No,
+         "Řádky 2, 4, 5, 6 nepůjde ze souboru načíst zpět tak, jak jsou: hodnoty v nich obsahují "
+         "středník, konec řádku nebo znak Ctrl-Z.\nUložit seznam přesto?",
+         false},
+        {"Ano writes it",
+         {kCzech, rows[1]},
+         prompts::Answer::Yes,
+         "Řádek 2 nepůjde ze souboru načíst zpět tak, jak je: hodnota v něm obsahuje středník, "
+         "konec řádku nebo znak Ctrl-Z.\nUložit seznam přesto?",
+         true},
+        {"ten numbers, then the count", Rows(12, rows[1]), prompts::Answer::No,
+         "Řádky 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 a další (celkem 12 řádků) nepůjde ze souboru "
+         "načíst zpět tak, jak jsou: hodnoty v nich obsahují středník, konec řádku nebo znak "
+         "Ctrl-Z.\nUložit seznam přesto?",
+         false},
+    };
+    for (const Case& c : cases) {
+        prompts::clearHistory();
+        printlist::clearList(store());
+        fill(c.rows);
+        dir.write("list.csv", "old\r\n");
+        prompts::setNextAnswer(c.answer);
+        printlist::askAndExportList(store().listView(), dir.file("list.csv"));
+        ASSERT_EQ(prompts::shownMessages().size(), 1u) << c.name;
+        const prompts::Message& box = prompts::shownMessages()[0];
+        EXPECT_EQ(box.text, c.text) << c.name;
+        EXPECT_EQ(box.buttons, prompts::Buttons::YesNo) << c.name;
+        EXPECT_EQ(box.defaultAnswer, prompts::Answer::No) << c.name;
+        EXPECT_EQ(dir.read("list.csv"),
+                  c.written ? printlist::listFileBytes(store().listView()) : "old\r\n")
+            << c.name;
+    }
+}
+
 TEST_P(ListTest, ImportTellsUtf8FromWindows1250) {
     const QStringList czech = {"čaj", "*čaj*", "Čaj zelený", "Kč 12", "", "", ""};
     const QByteArray utf8 = "čaj;*čaj*;Čaj zelený;Kč 12;;;\r\n";

@@ -494,8 +494,8 @@ TEST(PriceListMapping, RowsThatCannotBeMappedAreListedWithTheirLines) {
                             "line 5: text1: unknown unit \"bal\" in column Jednotka (g, kg, ml, "
                             "l, m, m², ks)",
                             "line 6: text1: the quantity in column Množství is 0",
-                            "line 7: copies \"1,5\" in column Počet is not a whole number of 0 or "
-                            "more",
+                            "line 7: copies \"1,5\" in column Počet is not a whole number from 0 "
+                            "to 100000",
                         }));
     }
     try {

@@ -203,7 +203,7 @@ TEST(SheetStore, FillOrderIsWrittenOnlyOnceChosen) {
 
 TEST(SheetStore, PrinterOffsetsByName) {
     TempProgramDir dir;
-    dir.write("dravelin.ini", "[tiskarny]\nlaser=15;-5\nbroken=1\nalso broken=x;2\n");
+    dir.write("dravelin.ini", "[tiskarny]\nlaser=15;-5\n");
     const QString path = dir.file("dravelin.ini");
     platform::Profile ini(path);
     settings::PrinterOffsets offsets = settings::readPrinterOffsets(ini);
@@ -234,6 +234,27 @@ TEST(SheetStore, PrinterOffsetsBeyondTheTabsFieldsAreRefusedWithItsReason) {
     try {
         settings::readPrinterOffsets(ini);
         FAIL() << "an offset out of range was taken";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.text(), refused[0]);
+    }
+}
+
+TEST(SheetStore, PrinterOffsetsThatDoNotParseAreRefusedLikeOutOfRangeOnes) {
+    TempProgramDir dir;
+    dir.write("dravelin.ini", "[tiskarny]\nlaser=15;-5\none=1\nletters=x;2\nthree=1;2;3\n"
+                              "decimal=1,5;2\nempty=\nhuge=1;99999999999\n");
+    const platform::Profile ini(dir.file("dravelin.ini"));
+    QStringList refused;
+    const settings::PrinterOffsets offsets = settings::readPrinterOffsets(ini, &refused);
+    ASSERT_EQ(offsets.size(), 1u);
+    EXPECT_EQ(offsets.at("laser"), (settings::PrinterOffset{15, -5}));
+    const QString why = "Posun tisku na tiskárně %1 nelze přečíst: „%2“ nejsou dvě celá čísla x;y.";
+    EXPECT_EQ(refused, (QStringList{why.arg("one", "1"), why.arg("letters", "x;2"),
+                                    why.arg("three", "1;2;3"), why.arg("decimal", "1,5;2"),
+                                    why.arg("empty", ""), why.arg("huge", "1;99999999999")}));
+    try {
+        settings::readPrinterOffsets(ini);
+        FAIL() << "an offset that does not parse was ignored";
     } catch (const platform::Error& e) {
         EXPECT_EQ(e.text(), refused[0]);
     }
