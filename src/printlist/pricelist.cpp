@@ -13,7 +13,7 @@ namespace {
 constexpr int kSampleRows = 20;
 constexpr int kMaxListedFaults = 100;
 // More labels of one row than anyone prints; a bigger count is a wrong column.
-constexpr int kMaxCopies = 100000;
+constexpr int kMaxCopies = kMaxCopiesPerRow;
 
 platform::Error optionError(const QString& text) {
     return platform::Error(text);

@@ -20,6 +20,8 @@ namespace printlist {
 
 // The label lines a mapping fills, in this order: kod, nazev, cena, text1, text2, text3.
 inline constexpr int kMappedFields = 6;
+// The most labels one row of a price list may ask for.
+inline constexpr int kMaxCopiesPerRow = 100000;
 // "kod" .. "text3".
 const QStringList& mappedFieldNames();
 

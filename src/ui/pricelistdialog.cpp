@@ -88,8 +88,9 @@ QString czechText(const RowFault& f) {
         what = QStringLiteral("množství ve sloupci %1 je 0").arg(f.column);
         break;
     case RowFault::Kind::BadCopies:
-        what = QStringLiteral("počet „%1“ ve sloupci %2 není celé číslo 0 nebo větší")
-                   .arg(f.value, f.column);
+        what = QStringLiteral("počet „%1“ ve sloupci %2 není celé číslo od 0 do %3")
+                   .arg(f.value, f.column)
+                   .arg(printlist::kMaxCopiesPerRow);
         break;
     case RowFault::Kind::TooLarge:
         what = QStringLiteral("cena ze sloupce %1 je příliš velká").arg(f.column);
