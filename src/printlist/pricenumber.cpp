@@ -37,6 +37,18 @@ bool validGroups(const QStringList& groups) {
     return true;
 }
 
+// The text without "Kč" before or after it and without the blanks around.
+QString withoutCurrency(QString s) {
+    s = s.trimmed();
+    const QString kc = QStringLiteral("kč");
+    if (s.endsWith(kc, Qt::CaseInsensitive)) {
+        s.chop(2);
+    } else if (s.startsWith(kc, Qt::CaseInsensitive)) {
+        s.remove(0, 2);
+    }
+    return s.trimmed();
+}
+
 bool allDigits(const QString& s) {
     for (const QChar c : s) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
@@ -49,14 +61,7 @@ bool allDigits(const QString& s) {
 } // namespace
 
 std::optional<Decimal> parsePriceNumber(const QString& text) {
-    QString s = text.trimmed();
-    const QString kc = QStringLiteral("kč");
-    if (s.endsWith(kc, Qt::CaseInsensitive)) {
-        s.chop(2);
-    } else if (s.startsWith(kc, Qt::CaseInsensitive)) {
-        s.remove(0, 2);
-    }
-    s = s.trimmed();
+    QString s = withoutCurrency(text);
     bool negative = false;
     if (s.startsWith(QLatin1Char('-')) || s.startsWith(QChar(0x2212))) {
         negative = true;
@@ -152,13 +157,7 @@ PriceReading readPrice(const QString& text) {
                 s.remove(0, 1);
             }
         }
-        const QString kc = QStringLiteral("kč");
-        if (s.endsWith(kc, Qt::CaseInsensitive)) {
-            s.chop(2);
-        } else if (s.startsWith(kc, Qt::CaseInsensitive)) {
-            s.remove(0, 2);
-        }
-        s = s.trimmed();
+        s = withoutCurrency(s);
         const qsizetype at = std::max(s.indexOf(QLatin1Char(',')), s.indexOf(QLatin1Char('.')));
         const bool groupLike = d->scale == 3 && at >= 1 && at <= 3 && s.size() == at + 4 &&
                                s[0] != QLatin1Char('0') && allDigits(s.left(at));

@@ -384,17 +384,32 @@ void BarcodeSample::show(const settings::BarcodeOptions& options,
     update();
 }
 
+QString BarcodeSample::note() const {
+    if (!refusal_.isEmpty()) {
+        return refusal_;
+    }
+    if (!image_.isNull()) {
+        return {};
+    }
+    // A symbol too large to draw here still prints as one.
+    if (!symbolMm_.isEmpty()) {
+        const QLocale czech(QLocale::Czech);
+        return QStringLiteral("čárový kód %1 × %2 mm je na ukázku příliš velký; tiskne se jako "
+                              "čárový kód")
+            .arg(czech.toString(symbolMm_.width(), 'f', 1),
+                 czech.toString(symbolMm_.height(), 'f', 1));
+    }
+    return QStringLiteral("řádek se tiskne jako text");
+}
+
 void BarcodeSample::paintEvent(QPaintEvent* /*event*/) {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Window));
     if (!refusal_.isEmpty()) {
         p.setPen(QColor(192, 0, 0));
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, refusal_);
-        return;
     }
-    if (image_.isNull()) {
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                   QStringLiteral("řádek se tiskne jako text"));
+    if (const QString words = note(); !words.isEmpty()) {
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, words);
         return;
     }
     // At its real size on this screen.

@@ -88,6 +88,9 @@ class BarcodeSample : public QWidget {
     const QString& refusal() const { return refusal_; }
     // The symbol's size in millimetres, nothing drawn: 0 x 0.
     QSizeF symbolMm() const { return symbolMm_; }
+    // The words shown instead of a drawn symbol: a text line, a symbol too large for the sample,
+    // or the encoder's refusal; empty when the symbol is drawn.
+    QString note() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

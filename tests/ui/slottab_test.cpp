@@ -189,6 +189,22 @@ TEST_F(SlotTabTest, TheSampleAndTheWarningFollowTheFields) {
     EXPECT_GT(t.sample->symbolMm().width(), 0);
     t.kindCombo[settings::Nazev]->setCurrentIndex(0);
     EXPECT_EQ(t.sample->symbolMm().width(), 0);
+    EXPECT_EQ(t.sample->note(), "řádek se tiskne jako text");
+}
+
+// A module of 7.5 mm, as a hand-edited dravelin.ini may give it, makes a symbol too wide for
+// the sample, which still prints as a barcode: the sample says so, not that the line prints
+// as text.
+TEST_F(SlotTabTest, ASymbolTooLargeForTheSampleIsNoTextLine) {
+    BarcodeSample sample;
+    settings::FontDescription font;
+    sample.show({settings::BarcodeKind::Ean13, 750, 150, true}, font);
+    ASSERT_TRUE(sample.refusal().isEmpty()) << sample.refusal().toStdString();
+    EXPECT_GT(sample.symbolMm().width(), 846);
+    EXPECT_TRUE(sample.note().startsWith("čárový kód 84")) << sample.note().toStdString();
+    EXPECT_TRUE(sample.note().endsWith("je na ukázku příliš velký; tiskne se jako čárový kód"));
+    sample.show({settings::BarcodeKind::Ean13, 33, 150, true}, font);
+    EXPECT_TRUE(sample.note().isEmpty());
 }
 
 } // namespace
