@@ -404,20 +404,8 @@ void addImported(Job& job, const QString& dir) {
         store->connect();
         // A signal stops the transaction before the next row and it rolls back; only the
         // commit itself is not stopped.
-        rows->first();
-        store->appendAll([&](QStringList& values) {
-            Job::stopIfInterrupted(kNothingAdded);
-            if (rows->eof()) {
-                return false;
-            }
-            values.clear();
-            for (int i = 1; i <= 7; ++i) {
-                values.append(rows->field(i));
-            }
-            rows->next();
-            return true;
-        });
-        added = rows->labelCount();
+        added = printlist::appendPriceList(*store, *rows,
+                                           [] { Job::stopIfInterrupted(kNothingAdded); });
     } catch (const printlist::DatabaseOutcomeUnknown&) {
         // "nothing was added" could be false, and a script that adds them again would double
         // them.
@@ -429,8 +417,16 @@ void addImported(Job& job, const QString& dir) {
     } catch (const printlist::PriceListError& e) {
         throw BatchError(e.text());
     } catch (const printlist::PriceListRowsError& e) {
+        if (!e.faults().empty() &&
+            e.faults().front().kind == printlist::RowFault::Kind::StoreRefused) {
+            throw BatchError(QStringLiteral("%1: nothing was added: %2: %3")
+                                 .arg(target, native(o.import), e.text()));
+        }
         throw BatchError(
             QStringLiteral("%1: changed while it was read: %2").arg(native(o.import), e.text()));
+    } catch (const printlist::DatabaseError& e) {
+        Job::stopIfInterrupted(kNothingAdded);
+        throw BatchError(QStringLiteral("%1: nothing was added: %2").arg(target, e.english()));
     } catch (const platform::Error& e) {
         Job::stopIfInterrupted(kNothingAdded);
         throw BatchError(QStringLiteral("%1: nothing was added: %2").arg(target, e.text()));
@@ -464,7 +460,10 @@ void runJob(Job& job) {
     }
     if (!o.sheet.isEmpty()) {
         QStringList near;
-        const auto entry = settings::findSheet(settings::fullCatalogue(), o.sheet, &near);
+        auto entry = settings::findBuiltInSheet(o.sheet);
+        if (!entry) {
+            entry = settings::findSheet(settings::fullCatalogue(), o.sheet, &near);
+        }
         if (!entry) {
             throw BatchError(
                 near.isEmpty()
@@ -525,7 +524,8 @@ void runJob(Job& job) {
     const QString iniDir = o.settings.isEmpty() ? dir : QDir(o.settings).path() + QLatin1Char('/');
     const QString ini = iniDir + QString::fromLatin1(settings::kSettingsFileName);
     try {
-        request.offsets = settings::readPrinterOffsets(platform::Profile(ini));
+        request.offsets = settings::readPrinterOffsets(platform::Profile(ini), nullptr,
+                                                       settings::Wording::English);
     } catch (const platform::Error& e) {
         throw BatchError(QStringLiteral("%1: %2").arg(native(ini), e.text()));
     }
@@ -538,6 +538,7 @@ void runJob(Job& job) {
     // that does not fit is always counted: nobody watches a preview of what the tool prints.
     if (o.checkFit) {
         job.report.setChecksLabels(true);
+        job.report.setLaysOutWholeList(true);
     }
     job.report.setCountsOverflow(true);
 
@@ -637,6 +638,10 @@ int runBatch(const QStringList& args) {
     } catch (const BatchError& e) {
         fail(e.text());
         return e.code();
+    } catch (const printlist::DatabaseError& e) {
+        // The list failed while the run read it (a server that went away).
+        fail(e.english());
+        return Failure;
     } catch (const platform::Error& e) {
         fail(e.text());
         return Failure;

@@ -117,8 +117,9 @@ std::unique_ptr<printlist::RowCursor> readDatabase(const QString& path) {
     try {
         store->connect();
         return std::make_unique<printlist::StoreRows>(std::move(store));
-    } catch (const platform::Error& e) {
-        throw fileError(path, QStringLiteral("not a usable print-list database: %1").arg(e.text()));
+    } catch (const printlist::DatabaseError& e) {
+        throw fileError(path,
+                        QStringLiteral("not a usable print-list database: %1").arg(e.english()));
     }
 }
 
@@ -127,9 +128,9 @@ std::unique_ptr<printlist::RowCursor> readServer(const QString& conninfo) {
     try {
         store->connect();
         return std::make_unique<printlist::StoreRows>(std::move(store));
-    } catch (const platform::Error& e) {
+    } catch (const printlist::DatabaseError& e) {
         throw BatchError(QStringLiteral("print-list server \"%1\": %2")
-                             .arg(printlist::shownServer(conninfo), e.text()));
+                             .arg(printlist::shownServer(conninfo), e.english()));
     }
 }
 
@@ -230,7 +231,9 @@ BatchError describe(const labelprint::RequestFault& f, const QString& usedText) 
         return fileError(
             f.path(), notRegular(f.path(), f.fileError(), platform::fileErrorText(f.fileError())));
     case Kind::SheetUnprintable:
-        return BatchError(QStringLiteral("the label sheet cannot be printed: %1").arg(f.reason()));
+        return BatchError(QStringLiteral("the label sheet cannot be printed: %1")
+                              .arg(settings::sheetProblem(f.sheet(), settings::Wording::English)
+                                       .value_or(f.reason())));
     case Kind::NoFreePosition:
         return BatchError(
             QStringLiteral("--used %1: no position of the first sheet is left free").arg(usedText),

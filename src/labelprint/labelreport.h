@@ -150,6 +150,11 @@ class LabelReport {
     // always tells of it (the batch tool).
     bool countsOverflow() const { return countOverflow_ || checksLabels(); }
     void setCountsOverflow(bool on) { countOverflow_ = on; }
+    // Whether a run that prints a range of pages still lays out the labels after its last page,
+    // for a front end that checks every label (dravelin-batch --check-fit). Off: the run ends
+    // with the last page asked for.
+    bool laysOutWholeList() const { return wholeList_; }
+    void setLaysOutWholeList(bool on) { wholeList_ = on; }
 
     // Called by the layout run: margins that leave no room on the page become 0.
     void resetMarginsWithoutRoom();
@@ -182,6 +187,7 @@ class LabelReport {
     bool keepFlagged_ = true;
     bool checkAsked_ = false;
     bool countOverflow_ = false;
+    bool wholeList_ = false;
 
     PageSurface* surface_ = nullptr;
     bool cancelledMark_ = false;

@@ -34,6 +34,7 @@ RunResult LayoutRun::exec() {
     int onSheet = skipPositions(h, drawn);
 
     rows_.first();
+    bool pastRange = false;
     // An empty list still gets one label, with every line empty.
     bool blank = rows_.eof();
     while (blank || !rows_.eof()) {
@@ -47,10 +48,19 @@ RunResult LayoutRun::exec() {
         std::optional<QPointF> at; // where the label was drawn
         if (sheet) {
             placeOnSheet(*sheet, onSheet);
+        } else {
+            place(h);
+        }
+        // The label opened a page past the last one printed: the rest would be laid out only
+        // to be thrown away (page 1 of a million labels).
+        if (!report_.laysOutWholeList() && !surface_.wantsPageOrLater(pages_)) {
+            pastRange = true;
+            break;
+        }
+        if (sheet) {
             at = QPointF(double(x_), double(*y_));
             found = face.draw(at->x(), at->y(), !blank);
         } else {
-            place(h);
             if (drawn) {
                 at = QPointF(double(x_), double(*y_));
                 found = face.draw(at->x(), at->y(), !blank);
@@ -89,7 +99,7 @@ RunResult LayoutRun::exec() {
         rows_.next();
     }
 
-    result.pages = pages_;
+    result.pages = pastRange ? pages_ - 1 : pages_;
     if (report_.cancelledMark()) {
         surface_.abortDocument();
         result.status = RunStatus::Aborted;

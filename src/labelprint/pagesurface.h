@@ -75,6 +75,10 @@ class PageSurface {
     // code that cannot be encoded; printers and files leave the place empty.
     virtual bool marksProblems() const { return false; }
 
+    // Whether page `page` (from 1) or a later one is wanted at all: a printer given a range of
+    // pages has no use for the pages after it.
+    virtual bool wantsPageOrLater(int /*page*/) const { return true; }
+
     // Progress notifications; surfaces that show nothing ignore them.
     virtual void progress(int /*percent*/) {}
 

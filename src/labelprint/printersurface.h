@@ -82,6 +82,9 @@ class PrinterSurface : public PageSurface {
     void usePaper(std::optional<QPageSize> size);
     // Whether the page begun last goes to the printer or file, not onto a scratch page.
     bool pageInRange() const { return current_ != nullptr && current_ == &painter_; }
+    bool wantsPageOrLater(int page) const override {
+        return settings_.lastPage <= 0 || page <= settings_.lastPage;
+    }
     // Plays a recorded page (EMF) stretched over the printable area from the device origin, moved
     // by the printer's offset. Throws platform::Error for a damaged page, which draws nothing.
     void drawRecordedPage(QByteArrayView drawing);

@@ -34,9 +34,11 @@ RequestFault RequestFault::fontFile(const QString& path, int fileError) {
     return f;
 }
 
-RequestFault RequestFault::sheetUnprintable(const QString& reason) {
+RequestFault RequestFault::sheetUnprintable(const settings::Sheet& sheet) {
+    const QString reason = settings::sheetProblem(sheet).value_or(QString());
     RequestFault f(Kind::SheetUnprintable, reason);
     f.reason_ = reason;
+    f.sheet_ = sheet;
     return f;
 }
 
@@ -112,8 +114,8 @@ PrintRequest requestFromControls(const settings::LayoutSettings& layout, int sta
 
 void takeRequest(LabelReport& report, const PrintRequest& request) {
     if (request.layout.sheet.on) {
-        if (const auto problem = settings::sheetProblem(request.layout.sheet)) {
-            throw RequestFault::sheetUnprintable(*problem);
+        if (settings::sheetProblem(request.layout.sheet)) {
+            throw RequestFault::sheetUnprintable(request.layout.sheet);
         }
     }
     report.setOrientation(request.orientation);

@@ -44,7 +44,7 @@ class RequestFault : public platform::Error {
         NoSettingsFolder, // path(): the settings folder does not exist
         NotAFolder,       // path(): names something other than a folder
         FontFile,         // path(): the font file cannot be read; fileError() says why
-        SheetUnprintable, // reason(): the arch tab's text
+        SheetUnprintable, // reason(): the arch tab's text about sheet()
         StartPastSheet,   // start() lies outside 1..perPage()
         NoFreePosition,   // start() and the used positions leave the first sheet no position;
                           // reason() is the arch tab's text
@@ -53,7 +53,7 @@ class RequestFault : public platform::Error {
     static RequestFault noSettingsFolder(const QString& path);
     static RequestFault notAFolder(const QString& path);
     static RequestFault fontFile(const QString& path, int fileError);
-    static RequestFault sheetUnprintable(const QString& reason);
+    static RequestFault sheetUnprintable(const settings::Sheet& sheet);
     static RequestFault startPastSheet(int start, int perPage);
     static RequestFault noFreePosition(int start, const QString& reason);
 
@@ -63,6 +63,7 @@ class RequestFault : public platform::Error {
     const QString& reason() const { return reason_; }
     int start() const { return start_; }
     int perPage() const { return perPage_; }
+    const settings::Sheet& sheet() const { return sheet_; }
 
   private:
     RequestFault(Kind kind, const QString& text) : platform::Error(text), kind_(kind) {}
@@ -73,6 +74,7 @@ class RequestFault : public platform::Error {
     QString reason_;
     int start_ = 0;
     int perPage_ = 0;
+    settings::Sheet sheet_;
 };
 
 // dravelin.ini's layout settings (sections setup, arch, carovekody, prizpusobeni and kontrola)

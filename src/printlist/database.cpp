@@ -15,23 +15,31 @@ QString engineMessage(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-// A write the engine refused as read-only. The file itself may well be writable: the engine
-// also needs to create its journal next to it, so a folder the user cannot write to stops
-// every change.
-QString readOnlyText(sqlite3* db) {
+// A write the engine refused as read-only, in the window's words and the batch tool's. The
+// file itself may well be writable: the engine also needs to create its journal next to it, so
+// a folder the user cannot write to stops every change.
+DatabaseError readOnlyError(sqlite3* db) {
     const char* name = sqlite3_db_filename(db, "main");
     const QFileInfo file(QString::fromUtf8(name ? name : ""));
     const QString folder = QDir::toNativeSeparators(file.absolutePath());
     if ((sqlite3_extended_errcode(db) == SQLITE_READONLY_DIRECTORY ||
          !QFileInfo(file.absolutePath()).isWritable()) &&
         file.isWritable()) {
-        return QStringLiteral("Seznam nelze změnit: do složky %1 nelze zapisovat. Program si v ní "
-                              "při každé změně seznamu zakládá pomocný soubor; povolte zápis do "
-                              "této složky.")
-            .arg(folder);
+        return DatabaseError(
+            QStringLiteral("Seznam nelze změnit: do složky %1 nelze zapisovat. Program si v ní "
+                           "při každé změně seznamu zakládá pomocný soubor; povolte zápis do "
+                           "této složky.")
+                .arg(folder),
+            DatabaseError::Kind::Failed,
+            QStringLiteral("cannot change the list: the folder %1 is not writable (every change "
+                           "needs a journal file there)")
+                .arg(folder));
     }
-    return QStringLiteral("Seznam nelze změnit: soubor %1 je jen pro čtení.")
-        .arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+    const QString path = QDir::toNativeSeparators(file.absoluteFilePath());
+    return DatabaseError(
+        QStringLiteral("Seznam nelze změnit: soubor %1 je jen pro čtení.").arg(path),
+        DatabaseError::Kind::Failed,
+        QStringLiteral("cannot change the list: the file %1 is read-only").arg(path));
 }
 
 // The engine's error as the exception the caller can tell apart: a lock that outlasted the busy
@@ -42,7 +50,7 @@ QString readOnlyText(sqlite3* db) {
         throw DatabaseBusy();
     }
     if (code == SQLITE_READONLY) {
-        throw DatabaseError(readOnlyText(db));
+        throw readOnlyError(db);
     }
     throw DatabaseError(engineMessage(db));
 }
@@ -245,7 +253,7 @@ void SqliteStore::replaceAll(const RowSource& source) {
     inTransaction([&] {
         prikaz(QStringLiteral("delete from seznam"));
         QStringList values;
-        for (int line = 1; source(values); ++line) {
+        for (qint64 line = 1; source(values); ++line) {
             refuseNul(values, line);
             prikaz(kInsertImport, values);
         }
@@ -264,7 +272,7 @@ void SqliteStore::appendAll(const RowSource& source) {
         const auto finish = qScopeGuard([&] { sqlite3_finalize(stmt); });
         QStringList values;
         std::vector<QByteArray> bound;
-        for (int line = 1; source(values); ++line) {
+        for (qint64 line = 1; source(values); ++line) {
             refuseNul(values, line);
             bound.clear();
             for (int i = 0; i < values.size(); ++i) {
@@ -272,13 +280,7 @@ void SqliteStore::appendAll(const RowSource& source) {
                 // A value the store refuses (over its length limit) would go in as NULL.
                 if (sqlite3_bind_text(stmt, i + 1, bound.back().constData(),
                                       int(bound.back().size()), SQLITE_TRANSIENT) != SQLITE_OK) {
-                    static const char* const names[] = {"kod",   "kods",  "nazev", "cena",
-                                                        "text1", "text2", "text3"};
-                    throw DatabaseError(
-                        QStringLiteral("řádek %1: hodnota %2: %3")
-                            .arg(line)
-                            .arg(i < 7 ? QString::fromLatin1(names[i]) : QString::number(i + 1),
-                                 engineMessage(db)));
+                    throw StoreValueRefused(line, i, engineMessage(db));
                 }
             }
             if (sqlite3_step(stmt) != SQLITE_DONE) {

@@ -21,6 +21,8 @@ constexpr int kValues = 7;
 constexpr int kRowsPerInsert = 1000;
 // How long making a connection may take.
 constexpr int kConnectTimeoutS = 10;
+// How often a wait for the server asks whether to go on.
+constexpr int kStopAskedStepMs = 100;
 
 // libpq's messages run over several indented lines; one line reads better in a box or a log.
 QString serverText(const char* message) {
@@ -190,7 +192,7 @@ QString PgStore::shownConninfo(const QString& conninfo) {
     return shown;
 }
 
-pg_conn* PgStore::startConnecting(bool wait) const {
+pg_conn* PgStore::startConnecting() const {
     const QByteArray info = conninfo_.toUtf8();
     // Ours first, so the same keys in the user's connection string win; a server that does
     // not answer must not freeze the window for minutes.
@@ -204,7 +206,7 @@ pg_conn* PgStore::startConnecting(bool wait) const {
     const char* const values[] = {
         connectTimeout.constData(), "1",    "15", "5", "3", userTimeout.constData(), "dravelin",
         info.constData(),           nullptr};
-    pg_conn* c = wait ? PQconnectdbParams(keys, values, 1) : PQconnectStartParams(keys, values, 1);
+    pg_conn* c = PQconnectStartParams(keys, values, 1);
     if (!c) {
         throw DatabaseError(QStringLiteral("out of memory"));
     }
@@ -229,7 +231,24 @@ void PgStore::connect() {
         PQfinish(conn_);
         conn_ = nullptr;
     }
-    conn_ = startConnecting(true);
+    // Step by step rather than libpq's blocking connect, so that a server that accepts the
+    // connection and then says nothing can be given up at once (Ctrl+C, the window's stop).
+    pg_conn* c = startConnecting();
+    const QDeadlineTimer deadline(kConnectTimeoutS * 1000);
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (state != PGRES_POLLING_OK) {
+        if (state == PGRES_POLLING_FAILED) {
+            const QString msg = serverText(PQerrorMessage(c));
+            PQfinish(c);
+            throw DatabaseError(msg);
+        }
+        if (!waitReady(PQsocket(c), state == PGRES_POLLING_WRITING, deadline)) {
+            PQfinish(c);
+            throw DatabaseTimeout();
+        }
+        state = PQconnectPoll(c);
+    }
+    conn_ = c;
     setUp();
 }
 
@@ -270,8 +289,10 @@ void PgStore::fail(const QString& serverMessage, const char* sqlState) {
     const QByteArray state(sqlState ? sqlState : "");
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK || state.startsWith("08") ||
         state.startsWith("57P")) {
-        throw DatabaseError(QStringLiteral("Spojení se serverem seznamu se přerušilo: ") +
-                            serverMessage);
+        throw DatabaseError(
+            QStringLiteral("Spojení se serverem seznamu se přerušilo: ") + serverMessage,
+            DatabaseError::Kind::Failed,
+            QStringLiteral("the connection to the print-list server was lost: ") + serverMessage);
     }
     throw DatabaseError(serverMessage);
 }
@@ -331,22 +352,31 @@ template <typename Body> void PgStore::changeInTransaction(Body&& body) {
     } catch (const DatabaseError& e) {
         // The commit went out and its answer did not come back: the server may have committed.
         if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-            throw DatabaseOutcomeUnknown(e.text());
+            throw DatabaseOutcomeUnknown(e);
         }
         throw;
     }
 }
 
 bool PgStore::waitSocket(bool forWrite) {
-    pollfd p{PQsocket(conn_), short(POLLIN | (forWrite ? POLLOUT : 0)), 0};
-    const QDeadlineTimer deadline(commandTimeoutMs_);
+    return waitReady(PQsocket(conn_), forWrite, QDeadlineTimer(commandTimeoutMs_));
+}
+
+bool PgStore::waitReady(int socket, bool forWrite, const QDeadlineTimer& deadline) const {
+    pollfd p{socket, short(POLLIN | (forWrite ? POLLOUT : 0)), 0};
     for (;;) {
-        const int rc = ::poll(&p, 1, int(deadline.remainingTime()));
-        if (rc != -1 || errno != EINTR) {
+        // In short steps, so that whoever waits is asked whether to go on: the batch tool for
+        // a signal, the window to paint and to offer a way to stop.
+        const int step = int(std::min<qint64>(deadline.remainingTime(), kStopAskedStepMs));
+        const int rc = ::poll(&p, 1, step);
+        if (rc > 0 || (rc == -1 && errno != EINTR)) {
             // A failing poll is left to libpq to report.
-            return rc != 0;
+            return true;
         }
         if (stopAsked_ && stopAsked_()) {
+            return false;
+        }
+        if (deadline.hasExpired()) {
             return false;
         }
     }
@@ -463,7 +493,7 @@ void PgStore::insertRows(const RowSource& source) {
         rows = 0;
     };
     QStringList values;
-    for (int line = 1; source(values); ++line) {
+    for (qint64 line = 1; source(values); ++line) {
         if (values.size() != kValues) {
             throw DatabaseError(QStringLiteral("a label has seven values"));
         }
@@ -528,7 +558,7 @@ Store::ReconnectWait PgStore::reconnectStep() {
         return {};
     }
     if (!pending_) {
-        pending_ = startConnecting(false);
+        pending_ = startConnecting();
         // No longer than a command would wait for its answer.
         pendingDeadline_ = QDeadlineTimer(std::min(kConnectTimeoutS * 1000, commandTimeoutMs_));
         // libpq's first step waits until the socket can be written.

@@ -38,8 +38,9 @@ class PgStore : public Store {
 
     // How long a command waits for the server to answer before it gives up (15 s).
     void setCommandTimeout(int ms) { commandTimeoutMs_ = ms; }
-    // Asked when a signal interrupts a wait for the server: true gives the wait up at once, as
-    // its deadline would (the batch tool's Ctrl+C while the server is stalled).
+    // Asked about ten times a second while the program waits for the server (connecting, or
+    // for an answer) and when a signal interrupts the wait: true gives the wait up at once, as
+    // its deadline would (the batch tool's Ctrl+C, the window's "stop waiting").
     void setStopAsked(std::function<bool()> asked) { stopAsked_ = std::move(asked); }
     bool takeChanges() override;
 
@@ -50,8 +51,9 @@ class PgStore : public Store {
     class Rows;
 
     void ensureConnected();
-    // Our connection defaults before the user's connection string.
-    pg_conn* startConnecting(bool wait) const;
+    // Starts connecting without waiting, our connection defaults before the user's connection
+    // string.
+    pg_conn* startConnecting() const;
     void dropPendingConnection();
     void setUp();
     // Runs one statement with bound text parameters; throws DatabaseError.
@@ -71,6 +73,8 @@ class PgStore : public Store {
     pg_result* nextResult();
     // False when the socket stayed quiet for the whole deadline.
     bool waitSocket(bool forWrite);
+    // Whether `socket` became ready before `deadline`; false also when stopAsked_ says stop.
+    bool waitReady(int socket, bool forWrite, const QDeadlineTimer& deadline) const;
     // Drops the connection and throws DatabaseTimeout.
     [[noreturn]] void timedOut();
 

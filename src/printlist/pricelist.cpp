@@ -451,6 +451,11 @@ QString describeFault(const RowFault& f) {
                               "decimals); write it with two decimals, such as 1 299,00")
                    .arg(f.value, f.column);
         break;
+    case RowFault::Kind::StoreRefused:
+        what = f.value.isEmpty()
+                   ? QStringLiteral("the list cannot store the value: it holds a NUL character")
+                   : QStringLiteral("the list cannot store the value: %1").arg(f.value);
+        break;
     }
     const QString where = f.sheetRow ? QStringLiteral("row") : QStringLiteral("line");
     return f.field.isEmpty()
@@ -810,23 +815,41 @@ void PriceListRows::next() {
         }
         row_ = QStringList{QString::number(++id_)} + r.values;
         left_ = r.copies - 1;
+        line_ = line;
         return;
     }
 }
 
-qint64 appendPriceList(Store& store, PriceListRows& rows) {
+qint64 appendPriceList(Store& store, PriceListRows& rows, const std::function<void()>& beforeRow) {
     rows.first();
-    store.appendAll([&](QStringList& values) {
-        if (rows.eof()) {
-            return false;
-        }
-        values.clear();
-        for (int i = 1; i <= 7; ++i) {
-            values.append(rows.field(i));
-        }
-        rows.next();
-        return true;
-    });
+    // The file's line of each label handed to the store, so that a value the store refuses is
+    // named by the line the user can find, not by its count after copies and blank rows.
+    qint64 line = 0;
+    try {
+        store.appendAll([&](QStringList& values) {
+            if (beforeRow) {
+                beforeRow();
+            }
+            if (rows.eof()) {
+                return false;
+            }
+            values.clear();
+            for (int i = 1; i <= 7; ++i) {
+                values.append(rows.field(i));
+            }
+            line = rows.line();
+            rows.next();
+            return true;
+        });
+    } catch (const StoreValueRefused& e) {
+        RowFault fault;
+        fault.kind = RowFault::Kind::StoreRefused;
+        fault.line = line;
+        fault.sheetRow = rows.isWorkbook();
+        fault.field = listValueName(e.field());
+        fault.value = e.reason();
+        throw PriceListRowsError({fault}, 1);
+    }
     return rows.labelCount();
 }
 

@@ -84,6 +84,8 @@ struct RowFault {
         Negative,            // a price below zero
         Ambiguous,           // a price that reads two ways: "1,299" is 1 299 or 1,299
         FormulaWithoutValue, // a formula cell of `column` whose value the file does not store
+        StoreRefused,        // the list cannot hold `field` of the row: `value` says why (empty:
+                             // a NUL character)
     };
     qint64 line = 0; // the file's line of a CSV file, the sheet's row of a workbook
     Kind kind = Kind::NotANumber;
@@ -209,6 +211,9 @@ class PriceListRows : public StreamedRows {
     const QStringList& header() const { return header_; }
 
     int rowCount() const override { return int(std::min<qint64>(labels_, INT_MAX)); }
+    // The file's line of the current label (a workbook's sheet row).
+    qint64 line() const { return line_; }
+    bool isWorkbook() const { return workbook_; }
     qint64 labelCount() const { return labels_; }
     // The rows of the file that were read, whatever labels they make.
     qint64 sourceRows() const { return rows_; }
@@ -237,6 +242,7 @@ class PriceListRows : public StreamedRows {
     // Asks the progress whether to go on every few hundred rows; throws when it says no.
     void tick(qint64 rowsRead) const;
     qint64 id_ = 0;
+    qint64 line_ = 0;
 };
 
 // Adds the price list's labels after the print list's own rows in one transaction, then
@@ -249,7 +255,10 @@ qint64 importPriceList(Store& store, const QString& path, const PriceListMapping
                        const ReadProgress& progress = {});
 
 // The same from rows already checked, without reloading the list view (the batch tool has
-// none). Throws DatabaseError when the store refuses them; none of them is then in.
-qint64 appendPriceList(Store& store, PriceListRows& rows);
+// none); `beforeRow` runs before each label is handed to the store and may throw to stop.
+// Throws PriceListRowsError (StoreRefused, with the file's line) for a value the store cannot
+// hold and DatabaseError when the store fails otherwise; none of the rows is then in.
+qint64 appendPriceList(Store& store, PriceListRows& rows,
+                       const std::function<void()>& beforeRow = {});
 
 } // namespace printlist

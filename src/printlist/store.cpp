@@ -4,16 +4,39 @@
 
 namespace printlist {
 
+QString listValueName(int field) {
+    static const char* const names[] = {"kod", "kods", "nazev", "cena", "text1", "text2", "text3"};
+    return field >= 0 && field < 7 ? QString::fromLatin1(names[field]) : QString::number(field + 1);
+}
+
 DatabaseBusy::DatabaseBusy()
     : DatabaseError(QStringLiteral("Seznam právě používá jiný program, zkuste to znovu."),
-                    Kind::Busy) {}
+                    Kind::Busy,
+                    QStringLiteral("the print list is in use by another program; try again")) {}
 
 DatabaseTimeout::DatabaseTimeout()
-    : DatabaseError(QStringLiteral("Server seznamu neodpovídá."), Kind::Timeout) {}
+    : DatabaseError(QStringLiteral("Server seznamu neodpovídá."), Kind::Timeout,
+                    QStringLiteral("the print-list server does not answer")) {}
 
-DatabaseOutcomeUnknown::DatabaseOutcomeUnknown(const QString& cause)
-    : DatabaseError(cause + QStringLiteral("\nZda server změnu uložil, nelze zjistit."),
-                    Kind::OutcomeUnknown) {}
+DatabaseOutcomeUnknown::DatabaseOutcomeUnknown(const DatabaseError& cause)
+    : DatabaseError(cause.text() + QStringLiteral("\nZda server změnu uložil, nelze zjistit."),
+                    Kind::OutcomeUnknown,
+                    cause.english() +
+                        QStringLiteral("; cannot tell whether the server saved the change")) {}
+
+StoreValueRefused::StoreValueRefused(qint64 label, int field, const QString& reason)
+    : DatabaseError(reason.isEmpty() ? QStringLiteral("řádek %1: hodnota %2 obsahuje znak NUL")
+                                           .arg(label)
+                                           .arg(listValueName(field))
+                                     : QStringLiteral("řádek %1: hodnota %2: %3")
+                                           .arg(label)
+                                           .arg(listValueName(field), reason),
+                    Kind::Failed,
+                    QStringLiteral("label %1: value %2: %3")
+                        .arg(label)
+                        .arg(listValueName(field),
+                             reason.isEmpty() ? QStringLiteral("holds a NUL character") : reason)),
+      label_(label), field_(field), reason_(reason) {}
 
 RowSet drainRows(RowStream& stream) {
     std::vector<QStringList> rows;
@@ -31,19 +54,20 @@ RowSet drainRows(RowStream& stream) {
     return set;
 }
 
-void refuseNul(const QStringList& values, int line) {
-    static const char* const names[] = {"kod", "kods", "nazev", "cena", "text1", "text2", "text3"};
+void refuseNul(const QStringList& values, qint64 line) {
     for (int i = 0; i < values.size(); ++i) {
         if (!values[i].contains(QChar(0))) {
             continue;
         }
-        const QString name = i < 7 ? QString::fromLatin1(names[i]) : QString::number(i + 1);
         if (line > 0) {
-            throw DatabaseError(
-                QStringLiteral("řádek %1: hodnota %2 obsahuje znak NUL").arg(line).arg(name));
+            throw StoreValueRefused(line, i, QString());
         }
         throw DatabaseError(
-            QStringLiteral("Hodnota %1 obsahuje znak NUL, seznam ji nemůže uložit.").arg(name));
+            QStringLiteral("Hodnota %1 obsahuje znak NUL, seznam ji nemůže uložit.")
+                .arg(listValueName(i)),
+            DatabaseError::Kind::Failed,
+            QStringLiteral("value %1 holds a NUL character, which the list cannot store")
+                .arg(listValueName(i)));
     }
 }
 

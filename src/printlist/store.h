@@ -19,12 +19,36 @@ class DatabaseError : public platform::Error {
   public:
     // What a front end may tell apart: a busy list is nobody's damage.
     enum class Kind { Failed, Busy, Timeout, OutcomeUnknown };
-    explicit DatabaseError(const QString& text, Kind kind = Kind::Failed)
-        : platform::Error(text), kind_(kind) {}
+    // `text` for the window; `english` for the batch tool where the store words the fault
+    // itself (the engine's and the server's own messages are English already).
+    explicit DatabaseError(const QString& text, Kind kind = Kind::Failed, QString english = {})
+        : platform::Error(text), kind_(kind), english_(std::move(english)) {}
     Kind kind() const { return kind_; }
+    QString english() const { return english_.isEmpty() ? text() : english_; }
 
   private:
     Kind kind_;
+    QString english_;
+};
+
+// The name of a label's value from 0: kod, kods, nazev, cena, text1, text2, text3.
+QString listValueName(int field);
+
+// A value of one label that the store cannot hold (a NUL character, a text over the engine's
+// limit): `label` counts the labels handed to the store in this change from 1, so the caller
+// that knows where each came from can name the file's line.
+class StoreValueRefused : public DatabaseError {
+  public:
+    // `reason`: the engine's words; empty for a NUL character.
+    StoreValueRefused(qint64 label, int field, const QString& reason);
+    qint64 label() const { return label_; }
+    int field() const { return field_; }              // 0 kod .. 6 text3
+    const QString& reason() const { return reason_; } // empty: a NUL character
+
+  private:
+    qint64 label_;
+    int field_;
+    QString reason_;
 };
 
 // Another program held the list locked for longer than the store waits.
@@ -42,7 +66,7 @@ class DatabaseTimeout : public DatabaseError {
 // The connection broke while a change was being committed: it may be in or not.
 class DatabaseOutcomeUnknown : public DatabaseError {
   public:
-    explicit DatabaseOutcomeUnknown(const QString& cause);
+    explicit DatabaseOutcomeUnknown(const DatabaseError& cause);
 };
 
 // The rows of "select * from seznam" one at a time, in list order, without holding them all.
@@ -63,8 +87,8 @@ RowSet drainRows(RowStream& stream);
 
 // Throws DatabaseError when one of the seven values (kod..text3) holds a NUL character, which
 // the server cannot store and seznam.db would keep: the two stores would then hold different
-// lists. `line` > 0 names the line of an imported file.
-void refuseNul(const QStringList& values, int line = 0);
+// lists. `line` > 0 counts the labels of an import: StoreValueRefused then.
+void refuseNul(const QStringList& values, qint64 line = 0);
 
 // A row of the table with its record key.
 struct KeyedRow {

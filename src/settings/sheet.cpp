@@ -35,31 +35,42 @@ std::optional<SheetPaper> paperFromName(const QString& name) {
     return std::nullopt;
 }
 
-std::optional<QString> sheetProblem(const Sheet& s) {
+std::optional<QString> sheetProblem(const Sheet& s, Wording wording) {
+    const bool czech = wording == Wording::Czech;
     if (s.width <= 0 || s.height <= 0 || s.pitchX <= 0 || s.pitchY <= 0 || s.columns <= 0 ||
         s.rows <= 0) {
-        return QStringLiteral("Rozměry štítku, rozteč a počet sloupců a řádků musí být větší "
-                              "než nula.");
+        return czech ? QStringLiteral("Rozměry štítku, rozteč a počet sloupců a řádků musí být "
+                                      "větší než nula.")
+                     : QStringLiteral("the label's size, the pitch and the numbers of columns "
+                                      "and rows must be above zero");
     }
     if (s.width < kMinLabelSize || s.height < kMinLabelSize) {
-        return QStringLiteral("Štítek musí být alespoň 3 mm široký i vysoký.");
+        return czech ? QStringLiteral("Štítek musí být alespoň 3 mm široký i vysoký.")
+                     : QStringLiteral("a label must be at least 3 mm wide and high");
     }
     if (s.left < 0 || s.top < 0) {
-        return QStringLiteral("Okraje nesmí být záporné.");
+        return czech ? QStringLiteral("Okraje nesmí být záporné.")
+                     : QStringLiteral("the margins must not be negative");
     }
     if (s.pitchX < s.width) {
-        return QStringLiteral("Vodorovná rozteč nesmí být menší než šířka štítku.");
+        return czech ? QStringLiteral("Vodorovná rozteč nesmí být menší než šířka štítku.")
+                     : QStringLiteral("the horizontal pitch must not be less than the label's "
+                                      "width");
     }
     if (s.pitchY < s.height) {
-        return QStringLiteral("Svislá rozteč nesmí být menší než výška štítku.");
+        return czech ? QStringLiteral("Svislá rozteč nesmí být menší než výška štítku.")
+                     : QStringLiteral("the vertical pitch must not be less than the label's "
+                                      "height");
     }
     // In 64 bits: absurd counts must not wrap round into a sheet that seems to fit.
     const PaperSize paper = paperSize(s.paper);
     const long long right = s.left + (long long)(s.columns - 1) * s.pitchX + s.width;
     const long long bottom = s.top + (long long)(s.rows - 1) * s.pitchY + s.height;
     if (right > paper.width || bottom > paper.length) {
-        return QStringLiteral("Štítky se nevejdou na papír %1 (%2 × %3 mm): zasahují do %4 × "
-                              "%5 mm.")
+        return (czech ? QStringLiteral("Štítky se nevejdou na papír %1 (%2 × %3 mm): zasahují "
+                                       "do %4 × %5 mm.")
+                      : QStringLiteral("the labels do not fit on %1 paper (%2 x %3 mm): they "
+                                       "reach %4 x %5 mm"))
             .arg(paperName(s.paper))
             .arg(paper.width / 10.0, 0, 'f', 1)
             .arg(paper.length / 10.0, 0, 'f', 1)

@@ -3,6 +3,8 @@
 // the flow of the layout settings; switched off (the default) it changes nothing.
 #pragma once
 
+#include "settings/wording.h"
+
 #include <QString>
 #include <optional>
 #include <set>
@@ -64,9 +66,9 @@ constexpr int kMinLabelSize = 30;
 // 0 in the sheet's fill order; labels skip them.
 using UsedPositions = std::set<int>;
 
-// Why the sheet cannot be printed, as the arch tab shows it; nothing when it can. Checks the
-// geometry whether the sheet is on or off.
-std::optional<QString> sheetProblem(const Sheet& sheet);
+// Why the sheet cannot be printed, as the arch tab shows it (or in English for the batch tool);
+// nothing when it can. Checks the geometry whether the sheet is on or off.
+std::optional<QString> sheetProblem(const Sheet& sheet, Wording wording = Wording::Czech);
 // Whether "začít od štítku N" can be used with `perSheet` labels on a sheet: 1 always can.
 bool startFits(int start, int perSheet);
 // Why "začít od štítku N" cannot be used with `perSheet` labels on a sheet; nothing when it can.

@@ -451,6 +451,23 @@ std::vector<CatalogueEntry> searchCatalogue(const std::vector<CatalogueEntry>& e
     return found;
 }
 
+std::optional<CatalogueEntry> findBuiltInSheet(const QString& name) {
+    const QString wanted = folded(name.simplified());
+    const CatalogueEntry* found = nullptr;
+    for (const CatalogueEntry& e : builtInSheets()) {
+        if (folded(e.name()) != wanted && folded(e.product) != wanted) {
+            continue;
+        }
+        if (found && !(found->sheet == e.sheet)) {
+            return std::nullopt;
+        }
+        if (!found) {
+            found = &e;
+        }
+    }
+    return found ? std::optional<CatalogueEntry>(*found) : std::nullopt;
+}
+
 std::optional<CatalogueEntry> findSheet(const std::vector<CatalogueEntry>& entries,
                                         const QString& name, QStringList* candidates) {
     const QString wanted = folded(name.simplified());

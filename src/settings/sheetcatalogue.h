@@ -53,5 +53,10 @@ std::vector<CatalogueEntry> searchCatalogue(const std::vector<CatalogueEntry>& e
 // different sheets match; `candidates` then lists the names that came near.
 std::optional<CatalogueEntry> findSheet(const std::vector<CatalogueEntry>& entries,
                                         const QString& name, QStringList* candidates = nullptr);
+// A sheet of the built-in table by its product number or full name alone, without reading a
+// template file: the table's figures are the makers' own, and a folder of many thousand
+// templates need not be read for a sheet everyone has. Nothing when the table has no such
+// name, or has it for different sheets.
+std::optional<CatalogueEntry> findBuiltInSheet(const QString& name);
 
 } // namespace settings

@@ -84,15 +84,22 @@ void writeArch(platform::Profile& p, const Sheet& s) {
     }
 }
 
-std::optional<QString> offsetProblem(const QString& printer, const PrinterOffset& o) {
+std::optional<QString> offsetProblem(const QString& printer, const PrinterOffset& o,
+                                     Wording wording) {
     if (std::abs(qint64(o.x)) > kMaxPrinterOffset || std::abs(qint64(o.y)) > kMaxPrinterOffset) {
+        if (wording == Wording::English) {
+            return QStringLiteral("[tiskarny] %1: the print offset must be from -%2 to %2 mm")
+                .arg(printer)
+                .arg(kMaxPrinterOffset / 10.0, 0, 'f', 1);
+        }
         return QStringLiteral("Posun tisku na tiskárně %1 musí být od -%2 do %2 mm.")
             .arg(printer, QLocale(QLocale::Czech).toString(kMaxPrinterOffset / 10.0, 'f', 1));
     }
     return std::nullopt;
 }
 
-PrinterOffsets readPrinterOffsets(const platform::Profile& p, QStringList* refused) {
+PrinterOffsets readPrinterOffsets(const platform::Profile& p, QStringList* refused,
+                                  Wording wording) {
     PrinterOffsets offsets;
     const auto refuse = [&](const QString& why) {
         if (!refused) {
@@ -107,14 +114,18 @@ PrinterOffsets readPrinterOffsets(const platform::Profile& p, QStringList* refus
         const auto y = parts.size() == 2 ? parseInteger(parts[1].trimmed()) : std::nullopt;
         // Printing without the correction the user set would print off its place in silence.
         if (!x || !y) {
-            refuse(QStringLiteral("Posun tisku na tiskárně %1 nelze přečíst: „%2“ nejsou dvě celá "
-                                  "čísla x;y.")
-                       .arg(name, value));
+            refuse(wording == Wording::English
+                       ? QStringLiteral("[tiskarny] %1: the print offset \"%2\" is not two whole "
+                                        "numbers x;y")
+                             .arg(name, value)
+                       : QStringLiteral("Posun tisku na tiskárně %1 nelze přečíst: „%2“ nejsou "
+                                        "dvě celá čísla x;y.")
+                             .arg(name, value));
             continue;
         }
         // A correction no field can show would only move the print off the paper, and its
         // sum with the printer's own border could overflow.
-        if (const auto why = offsetProblem(name, {*x, *y})) {
+        if (const auto why = offsetProblem(name, {*x, *y}, wording)) {
             refuse(*why);
             continue;
         }

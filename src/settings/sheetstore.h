@@ -5,6 +5,7 @@
 
 #include "platform/profile.h"
 #include "settings/sheet.h"
+#include "settings/wording.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -32,12 +33,14 @@ using PrinterOffsets = std::map<QString, PrinterOffset>;
 // The largest correction either way, in 0.1 mm: what the arch tab's fields hold.
 inline constexpr int kMaxPrinterOffset = 9999;
 // Why the printer's offset cannot be used, or nothing when it can.
-std::optional<QString> offsetProblem(const QString& printer, const PrinterOffset& offset);
+std::optional<QString> offsetProblem(const QString& printer, const PrinterOffset& offset,
+                                     Wording wording = Wording::Czech);
 
 // Section tiskarny: one key per printer name, the value "x;y". A value that is not two whole
 // numbers, or an offset beyond kMaxPrinterOffset, is refused: with `refused` given it is left
 // out and its reason added there, otherwise the reason is thrown as platform::Error.
-PrinterOffsets readPrinterOffsets(const platform::Profile& profile, QStringList* refused = nullptr);
+PrinterOffsets readPrinterOffsets(const platform::Profile& profile, QStringList* refused = nullptr,
+                                  Wording wording = Wording::Czech);
 // Writes every printer of `offsets`; a zero offset is written too, so a correction that was
 // set back to zero replaces the old one.
 void writePrinterOffsets(platform::Profile& profile, const PrinterOffsets& offsets);

@@ -3,7 +3,6 @@
 #include "ui/designlayout.h"
 #include "ui/sheetdrawing.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -12,7 +11,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QThread>
 #include <cmath>
+#include <memory>
 
 using namespace designlayout;
 
@@ -185,10 +186,31 @@ void ArchTab::readCatalogue() {
         return;
     }
     catalogueRead_ = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    catalogue_ = readCatalogue_ ? readCatalogue_() : std::vector<settings::CatalogueEntry>{};
-    QApplication::restoreOverrideCursor();
+    catalogue_ = settings::builtInSheets();
     search(searchEdit->text());
+    if (!readCatalogue_) {
+        catalogueComplete_ = true;
+        return;
+    }
+    auto read = std::make_shared<std::vector<settings::CatalogueEntry>>();
+    reading_ = QThread::create([read, reader = readCatalogue_] { *read = reader(); });
+    connect(reading_, &QThread::finished, this, [this, read] {
+        reading_->deleteLater();
+        reading_ = nullptr;
+        catalogue_ = std::move(*read);
+        catalogueComplete_ = true;
+        search(searchEdit->text());
+        emit catalogueCompleted();
+    });
+    reading_->start(QThread::LowPriority);
+}
+
+ArchTab::~ArchTab() {
+    if (reading_) {
+        reading_->disconnect(this);
+        reading_->wait();
+        delete reading_;
+    }
 }
 
 settings::Sheet ArchTab::sheet() const {

@@ -23,14 +23,18 @@ class QListWidget;
 class QPushButton;
 class QSpinBox;
 class SheetDrawing;
+class QThread;
 
 class ArchTab : public QWidget {
     Q_OBJECT
   public:
     using CatalogueReader = std::function<std::vector<settings::CatalogueEntry>()>;
-    // The catalogue is read when the tab is first shown or searched, never before: a large
-    // folder of template files must not keep the window from appearing.
+    // The catalogue is read when the tab is first shown or searched, never before, and in the
+    // background: the built-in sheets are listed at once and the installed templates join them
+    // when read, so a large folder of template files keeps neither the window nor the tab
+    // waiting.
     explicit ArchTab(CatalogueReader reader, QWidget* parent = nullptr);
+    ~ArchTab() override;
 
     settings::Sheet sheet() const;
     void setSheet(const settings::Sheet& sheet);
@@ -78,9 +82,12 @@ class ArchTab : public QWidget {
     QComboBox* orderCombo;
 
     bool catalogueRead() const { return catalogueRead_; }
+    // Whether the whole catalogue, templates included, is listed.
+    bool catalogueComplete() const { return catalogueComplete_; }
 
   Q_SIGNALS:
     void alignmentPageRequested();
+    void catalogueCompleted();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -96,6 +103,9 @@ class ArchTab : public QWidget {
 
     CatalogueReader readCatalogue_;
     bool catalogueRead_ = false;
+    bool catalogueComplete_ = false;
+    // Reads the whole catalogue away from the window; waited for when the tab goes.
+    QThread* reading_ = nullptr;
     std::vector<settings::CatalogueEntry> catalogue_;
     std::vector<settings::CatalogueEntry> shown_;
     settings::PrinterOffsets offsets_;

@@ -13,6 +13,7 @@
 #include "printlist/listfile.h"
 #include "printlist/listundo.h"
 #include "printlist/openstore.h"
+#include "printlist/pgstore.h"
 #include "printlist/savedmappings.h"
 #include "settings/barcodestore.h"
 #include "settings/fitstore.h"
@@ -29,6 +30,7 @@
 #include "ui/listgridmodel.h"
 #include "ui/nastavenitab.h"
 #include "ui/pricelistdialog.h"
+#include "ui/serverwait.h"
 #include "ui/slotfontcontrol.h"
 #include "ui/slottab.h"
 #include "ui/spinfield.h"
@@ -52,6 +54,7 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabWidget>
 #include <QUrl>
@@ -150,6 +153,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     gridModel_ = new ListGridModel(this);
     follower_ = new ListFollower([this]() -> printlist::Store& { return *store_; }, this);
+    serverWait_ = std::make_unique<ServerWait>(this, [this](bool held) { follower_->hold(held); });
     connect(follower_, &ListFollower::noticeArrived, this, &TForm1::listChangedElsewhere);
     connect(follower_, &ListFollower::reconnected, this, [this] {
         // What others did while the connection was down came with no notice.
@@ -209,7 +213,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window) {
     startup();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The grid outlives the store as a child widget and may still ask for rows while it is
+    // hidden on the way out.
+    gridModel_->setView(nullptr);
+}
 
 void TForm1::startup() {
     try {
@@ -242,6 +250,9 @@ void TForm1::startup() {
 void TForm1::openStore(const QString& server) {
     const QString dir = platform::programDirectory();
     store_ = printlist::makeStore(server, dir + QStringLiteral("seznam.db"));
+    if (auto* pg = dynamic_cast<printlist::PgStore*>(store_.get())) {
+        pg->setStopAsked([this] { return serverWait_->stopAsked(); });
+    }
     gridModel_->setView(&store_->listView());
     bool failed = false;
     bool busy = false;
@@ -499,7 +510,11 @@ void TForm1::DBGrid1KeyDown(QKeyEvent* event) {
 }
 
 void TForm1::listCommand(const std::function<void()>& command) {
-    platform::guard(command);
+    platform::guard([&] {
+        // The waiting dialog goes before any message about the command.
+        const auto waited = qScopeGuard([this] { serverWait_->finished(); });
+        command();
+    });
     gridModel_->reset();
     showFirstRow();
     // Changes of other workstations that came in during the command are in the view unless

@@ -19,6 +19,7 @@ namespace labelprint {
 class Ttiskf;
 }
 class ListFollower;
+class ServerWait;
 class ListGridModel;
 class SlotFont;
 class StitkyTab;
@@ -140,6 +141,8 @@ class TForm1 : public QWidget {
     UndoKeys* undoKeys_ = nullptr;
     ListGridModel* gridModel_;
     ListFollower* follower_ = nullptr;
+    // The window's side of a command that waits for a stalled server.
+    std::unique_ptr<ServerWait> serverWait_;
     bool fatal_ = false;
     // The last close failed to write the settings.
     bool closeFailed_ = false;

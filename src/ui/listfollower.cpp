@@ -38,10 +38,18 @@ void ListFollower::follow() {
     watch(socket, false, [this] { emit noticeArrived(); });
 }
 
+void ListFollower::hold(bool held) {
+    held_ = held;
+    if (notifier_) {
+        notifier_->setEnabled(!held);
+    }
+}
+
 void ListFollower::watch(int socket, bool forWrite, const std::function<void()>& handler) {
     unwatch();
     notifier_ = new QSocketNotifier(
         socket, forWrite ? QSocketNotifier::Write : QSocketNotifier::Read, this);
+    notifier_->setEnabled(!held_);
     connect(notifier_, &QSocketNotifier::activated, this, handler);
 }
 
@@ -61,6 +69,10 @@ void ListFollower::startReconnecting() {
 }
 
 void ListFollower::step() {
+    if (held_) {
+        pause_.start(kFirstPauseMs);
+        return;
+    }
     attemptLimit_.stop();
     unwatch();
     printlist::Store::ReconnectWait wait;

@@ -20,6 +20,9 @@ class ListFollower : public QObject {
     // Follows the store's connection as it now is; called after anything that may have
     // dropped or renewed it. A connection followed before and gone now is made again.
     void follow();
+    // While held (a command waits for the server), nothing is read or attempted: a notice
+    // waits, an attempt is put off. follow() after the command takes it up again.
+    void hold(bool held);
 
     static constexpr int kFirstPauseMs = 500;
     static constexpr int kLongestPauseMs = 30000;
@@ -42,6 +45,7 @@ class ListFollower : public QObject {
     QSocketNotifier* notifier_ = nullptr;
     bool following_ = false;
     bool reconnecting_ = false;
+    bool held_ = false;
     int pauseMs_ = kFirstPauseMs;
     // The pause between attempts, and the limit of one attempt's wait on its socket.
     QTimer pause_;

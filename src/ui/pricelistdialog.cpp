@@ -113,6 +113,10 @@ QString czechText(const RowFault& f) {
                               "např. 1 299,00")
                    .arg(f.value, f.column);
         break;
+    case RowFault::Kind::StoreRefused:
+        what = f.value.isEmpty() ? QStringLiteral("seznam hodnotu nemůže uložit: obsahuje znak NUL")
+                                 : QStringLiteral("seznam hodnotu nemůže uložit: %1").arg(f.value);
+        break;
     }
     return f.field.isEmpty() ? QStringLiteral("řádek %1: %2").arg(f.line).arg(what)
                              : QStringLiteral("řádek %1, %2: %3").arg(f.line).arg(f.field, what);

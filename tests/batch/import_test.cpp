@@ -155,6 +155,37 @@ TEST_F(BatchImport, AddsToTheServerInOneTransaction) {
     EXPECT_EQ(rowsOf(again), expectedRows({}));
 }
 
+TEST_F(BatchImport, AValueTheListCannotHoldIsNamedByItsFileLineInEnglish) {
+    // Copies and blank lines put label 10 on line 6 of the file: the message names line 6.
+    program.write("nul.csv", "K\xC3\xB3"
+                             "d;Po\xC4\x8D"
+                             "et\n"
+                             "1;3\n"
+                             "\n"
+                             "2;6\n"
+                             ";\n"
+                             "x" +
+                                 QByteArray(1, '\0') + "y;1\n" + "3;1\n");
+    PgTestDatabase db;
+    for (const QString& target :
+         {QStringLiteral("--add-to-db"), QStringLiteral("--add-to-server")}) {
+        const bool server = target == QLatin1String("--add-to-server");
+        const Outcome o =
+            runBatch({"--import", program.file("nul.csv"), "--map", "kod=1", "--copies", "2",
+                      target, server ? db.conninfo() : program.file("seznam.db")});
+        EXPECT_EQ(o.exitCode, 1) << target.toStdString();
+        EXPECT_TRUE(o.err.contains(QString("nothing was added: %1: line 6: kod: the list cannot "
+                                           "store the value: it holds a NUL character\n")
+                                       .arg(program.file("nul.csv"))))
+            << o.err.toStdString();
+        EXPECT_FALSE(o.err.contains(QStringLiteral("řádek"))) << o.err.toStdString();
+    }
+    printlist::SqliteStore local(program.file("seznam.db"));
+    EXPECT_EQ(rowsOf(local).size(), 1u);
+    printlist::PgStore shared(db.conninfo());
+    EXPECT_TRUE(rowsOf(shared).empty());
+}
+
 TEST_F(BatchImport, ALostAnswerToTheCommitSaysItCannotTellAndExitsWithItsOwnCode) {
     PgTestDatabase db;
     // The server gets the commit; its answer never comes back.
@@ -173,22 +204,26 @@ TEST_F(BatchImport, ALostAnswerToTheCommitSaysItCannotTellAndExitsWithItsOwnCode
 
 TEST_F(BatchImport, CtrlCWhileTheServerIsStalledStopsWithinASecondAndAddsNothing) {
     PgTestDatabase db;
-    FailingProxy proxy(db.conninfo(), "stall", "insert into seznam");
-    QProcess p;
-    p.start(DRAVELIN_BATCH_EXE, args({"--add-to-server", proxy.conninfo()}));
-    ASSERT_TRUE(p.waitForStarted());
-    // Long enough to be waiting on the stalled insert, far below the 15 s a command waits.
-    QThread::msleep(1500);
-    ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().constData();
-    QElapsedTimer stopping;
-    stopping.start();
-    ::kill(pid_t(p.processId()), SIGINT);
-    ASSERT_TRUE(p.waitForFinished(20000));
-    EXPECT_LT(stopping.elapsed(), 1000);
-    const QByteArray err = p.readAllStandardError();
-    EXPECT_EQ(p.exitCode(), 130) << err.constData();
-    EXPECT_TRUE(err.endsWith("dravelin-batch: interrupted; nothing was added\n"))
-        << err.constData();
+    // Stalled on the insert, and already on connecting: the startup message names the program.
+    for (const char* trigger : {"insert into seznam", "application_name"}) {
+        FailingProxy proxy(db.conninfo(), "stall", trigger);
+        QProcess p;
+        p.start(DRAVELIN_BATCH_EXE, args({"--add-to-server", proxy.conninfo()}));
+        ASSERT_TRUE(p.waitForStarted());
+        // Long enough to be waiting on the stalled server, far below the 10 s a connection and
+        // the 15 s a command waits.
+        QThread::msleep(1500);
+        ASSERT_EQ(p.state(), QProcess::Running) << trigger << p.readAllStandardError().constData();
+        QElapsedTimer stopping;
+        stopping.start();
+        ::kill(pid_t(p.processId()), SIGINT);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_LT(stopping.elapsed(), 1000) << trigger;
+        const QByteArray err = p.readAllStandardError();
+        EXPECT_EQ(p.exitCode(), 130) << trigger << err.constData();
+        EXPECT_TRUE(err.endsWith("dravelin-batch: interrupted; nothing was added\n"))
+            << trigger << err.constData();
+    }
     printlist::PgStore server(db.conninfo());
     EXPECT_TRUE(rowsOf(server).empty());
 }

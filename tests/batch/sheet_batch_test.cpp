@@ -91,22 +91,31 @@ TEST_F(SheetBatch, ASheetOfTinyLabelsIsRefusedNotDrawn) {
                           "sloupce=210\r\nradky=297\r\n");
     const Outcome o = runBatch({"--settings", ".", "--outline", "--pdf", "align.pdf"}, dir.path());
     EXPECT_EQ(o.exitCode, 1) << o.err.toStdString();
-    EXPECT_TRUE(o.err.contains(QStringLiteral("Štítek musí být alespoň 3 mm")))
-        << o.err.toStdString();
+    // The batch tool speaks English, the sheet's fault included.
+    EXPECT_EQ(o.err.toStdString(), "dravelin-batch: the label sheet cannot be printed: a label "
+                                   "must be at least 3 mm wide and high\n");
     EXPECT_FALSE(QFile::exists(path("align.pdf")));
 }
 
 TEST_F(SheetBatch, PrinterOffsetsBeyondWhatTheTabHoldsAreRefusedWhenRead) {
     write("40.csv", exampleList(40));
+    const std::string beyond = "dravelin-batch: ./dravelin.ini: [tiskarny] dravelin-pdf: the "
+                               "print offset must be from -999.9 to 999.9 mm\n";
     const struct {
         const char* offset;
         QStringList output;
         int exitCode;
+        std::string err;
     } cases[] = {
-        {"9999;-9999", {"--pdf", "out.pdf"}, 0},
-        {"-2147483648;0", {"--printer", "dravelin-pdf"}, 1},
-        {"0;10000", {"--pdf", "out.pdf"}, 1},
-        {"-10000;0", {"--pdf", "out.pdf"}, 1},
+        {"9999;-9999", {"--pdf", "out.pdf"}, 0, ""},
+        {"-2147483648;0", {"--printer", "dravelin-pdf"}, 1, beyond},
+        {"0;10000", {"--pdf", "out.pdf"}, 1, beyond},
+        {"-10000;0", {"--pdf", "out.pdf"}, 1, beyond},
+        {"1;x",
+         {"--pdf", "out.pdf"},
+         1,
+         "dravelin-batch: ./dravelin.ini: [tiskarny] dravelin-pdf: the print offset \"1;x\" is "
+         "not two whole numbers x;y\n"},
     };
     for (const auto& c : cases) {
         QFile::remove(path("out.pdf"));
@@ -119,9 +128,7 @@ TEST_F(SheetBatch, PrinterOffsetsBeyondWhatTheTabHoldsAreRefusedWhenRead) {
             EXPECT_EQ(pdfPages(path("out.pdf")), 1) << c.offset;
             continue;
         }
-        EXPECT_EQ(o.err.toStdString(), "dravelin-batch: ./dravelin.ini: Posun tisku na tiskárně "
-                                       "dravelin-pdf musí být od -999,9 do 999,9 mm.\n")
-            << c.offset;
+        EXPECT_EQ(o.err.toStdString(), c.err) << c.offset;
         EXPECT_FALSE(QFile::exists(path("out.pdf"))) << c.offset;
     }
 }

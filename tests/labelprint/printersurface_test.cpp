@@ -118,21 +118,28 @@ TEST(PrinterSurface, PdfFileIsA4AtPrinterResolutionFromThePaperCorner) {
     landscape.abortDocument();
 }
 
-TEST(PrinterSurface, PrintsOnlyThePageRange) {
+TEST(PrinterSurface, PrintsOnlyThePageRangeAndLaysOutNoPageAfterIt) {
     // 400 default labels make 3 pages (180 a page).
     struct Case {
         int first, last;
         int printed; // -1: no file at all
+        int laidOut; // pages
+        int labels;
+        bool wholeList = false; // every label laid out, as --check-fit asks
     };
-    const Case cases[] = {{0, 0, 3}, {2, 3, 2}, {2, 2, 1}, {0, 1, 1}, {3, 0, 1}, {4, 9, -1}};
+    const Case cases[] = {{0, 0, 3, 3, 400},      {2, 3, 2, 3, 400}, {2, 2, 1, 2, 360},
+                          {0, 1, 1, 1, 180},      {3, 0, 1, 3, 400}, {4, 9, -1, 3, 400},
+                          {2, 2, 1, 3, 400, true}};
     for (const Case& c : cases) {
         PdfRun run;
+        run.report.setLaysOutWholeList(c.wholeList);
         PrintSettings settings;
         settings.firstPage = c.first;
         settings.lastPage = c.last;
         run.run(400, settings);
         EXPECT_EQ(run.result.status, RunStatus::Finished);
-        EXPECT_EQ(run.result.pages, 3) << "the layout goes through every page";
+        EXPECT_EQ(run.result.pages, c.laidOut) << c.first << ".." << c.last;
+        EXPECT_EQ(run.result.labels, c.labels) << c.first << ".." << c.last;
         if (c.printed < 0) {
             EXPECT_FALSE(QFile::exists(run.path)) << c.first << ".." << c.last;
             EXPECT_EQ(run.printed, 0);

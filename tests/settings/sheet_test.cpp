@@ -445,6 +445,24 @@ TEST(SheetCatalogue, TemplateFileGivesOnlyRectangularA4AndLetterGrids) {
     EXPECT_TRUE(settings::fullCatalogue("/nonexistent").size() == settings::builtInSheets().size());
 }
 
+TEST(SheetCatalogue, ABuiltInNameIsFoundWithoutTheTemplatesAndAsTheWholeCatalogueFindsIt) {
+    // The shortcut must give what the whole catalogue with the installed templates gives.
+    const auto all = settings::fullCatalogue();
+    ASSERT_GT(all.size(), settings::builtInSheets().size());
+    for (const CatalogueEntry& e : settings::builtInSheets()) {
+        for (const QString& name : {e.product, e.name(), e.name().toUpper()}) {
+            const auto quick = settings::findBuiltInSheet(name);
+            const auto whole = settings::findSheet(all, name);
+            ASSERT_TRUE(quick.has_value()) << name.toStdString();
+            ASSERT_TRUE(whole.has_value()) << name.toStdString();
+            EXPECT_EQ(quick->sheet, whole->sheet) << name.toStdString();
+        }
+    }
+    // Only in a template file, or only words: the whole catalogue is needed.
+    EXPECT_FALSE(settings::findBuiltInSheet("Zweckform 3651"));
+    EXPECT_FALSE(settings::findBuiltInSheet(all.back().name()));
+}
+
 TEST(SheetCatalogue, BrokenTemplateFileKeepsWhatCameBefore) {
     TempProgramDir dir;
     dir.write("broken.xml", "<Glabels-templates><Template brand=\"B\" part=\"1\" size=\"A4\">"

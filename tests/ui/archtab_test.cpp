@@ -21,6 +21,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -108,8 +109,10 @@ TEST_F(ArchTabTest, WindowAppearsWithoutReadingTheCatalogue) {
     QCoreApplication::processEvents();
     EXPECT_EQ(watch.opened(), QStringList{});
     EXPECT_EQ(form.archts->catalogueList->count(), 0);
-    // Read when the tab is first shown, and only then.
+    // Read when the tab is first shown, and only then; the built-in sheets are there at once.
     form.pc1->setCurrentWidget(form.archts);
+    EXPECT_GE(form.archts->catalogueList->count(), int(settings::builtInSheets().size()));
+    QTRY_VERIFY_WITH_TIMEOUT(form.archts->catalogueComplete(), 5000);
     EXPECT_EQ(watch.opened(), QStringList{"sample.xml"});
     EXPECT_EQ(form.archts->catalogueList->count(), int(settings::builtInSheets().size()) + 5);
     form.pc1->setCurrentWidget(form.stitkyts);
@@ -117,6 +120,33 @@ TEST_F(ArchTabTest, WindowAppearsWithoutReadingTheCatalogue) {
     QTest::keyClicks(form.archts->searchEdit, "T100");
     EXPECT_EQ(watch.opened(), QStringList{});
     EXPECT_EQ(form.archts->catalogueList->count(), 2); // T100 and T100J
+}
+
+TEST_F(ArchTabTest, ASlowTemplateFolderKeepsTheTabAnsweringWithTheBuiltInSheets) {
+    // A folder of a hundred thousand templates, as slow as the test wants.
+    QSemaphore release;
+    settings::CatalogueEntry extra = settings::builtInSheets().front();
+    extra.maker = QStringLiteral("Pomalý");
+    extra.product = QStringLiteral("T9");
+    ArchTab tab([&] {
+        auto all = settings::builtInSheets();
+        // Not forever: a tab that waits for the reader fails here instead of hanging.
+        if (release.tryAcquire(1, 10000)) {
+            all.push_back(extra);
+        }
+        return all;
+    });
+    tab.show();
+    const int builtIn = int(settings::builtInSheets().size());
+    EXPECT_EQ(tab.catalogueList->count(), builtIn);
+    EXPECT_FALSE(tab.catalogueComplete());
+    QTest::keyClicks(tab.searchEdit, "3651");
+    EXPECT_EQ(tab.catalogueList->count(), 1);
+    tab.searchEdit->clear();
+    release.release();
+    QTRY_VERIFY_WITH_TIMEOUT(tab.catalogueComplete(), 5000);
+    EXPECT_EQ(tab.catalogueList->count(), builtIn + 1);
+    EXPECT_TRUE(tab.catalogueList->item(builtIn)->text().startsWith("Pomalý T9"));
 }
 
 TEST_F(ArchTabTest, TypingFindsASheetAndChoosingItFillsTheFieldsAndTheDrawing) {

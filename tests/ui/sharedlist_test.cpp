@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "printlist/listcommands.h"
 #include "printlist/pgstore.h"
+#include "support/failingproxy.h"
 #include "support/pgtest.h"
 #include "support/tempprogramdir.h"
 #include "ui/form1.h"
@@ -15,10 +16,12 @@
 #include "ui/spinfield.h"
 #include "ui/stitkytab.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -128,6 +131,56 @@ TEST_F(SharedListTest, SecondWindowSeesEveryChangeWithinASecondOnTheSameRecord) 
     EXPECT_TRUE(prompts::shownMessages().empty());
     first.close();
     second.close();
+}
+
+TEST_F(SharedListTest, PridatOnAStalledServerKeepsTheWindowAnsweringAndCanStopWaiting) {
+    FailingProxy proxy(db.conninfo(), "stall", "insert into seznam");
+    dir.write("dravelin.ini", "[databaze]\nserver=" + proxy.conninfo().toUtf8() + "\n");
+    TForm1 form;
+    ASSERT_FALSE(form.fatalError());
+    form.show();
+
+    // Timers stand for everything the window must go on doing while the server says nothing.
+    QElapsedTimer clock;
+    int ticks = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&] { ++ticks; });
+    ticking.start(50);
+    qint64 shownAt = -1;
+    int ticksBeforeDialog = 0;
+    QString caption;
+    QTimer watching;
+    QObject::connect(&watching, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!dialog || shownAt >= 0) {
+            return;
+        }
+        shownAt = clock.elapsed();
+        ticksBeforeDialog = ticks;
+        caption = dialog->labelText();
+        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+            if (b->text() == QStringLiteral("Přestat čekat")) {
+                QTest::mouseClick(b, Qt::LeftButton);
+            }
+        }
+    });
+    watching.start(50);
+    clock.start();
+    add(form, "a");
+    const qint64 over = clock.elapsed();
+
+    ASSERT_GE(shownAt, 0) << "no dialog offered to stop waiting";
+    EXPECT_EQ(caption, QStringLiteral("Čekám na odpověď serveru seznamu…"));
+    EXPECT_GE(ticksBeforeDialog, 8) << "the window stood still before the dialog";
+    EXPECT_LT(shownAt, 2000);
+    // Stopped at the click, not at the 15 s a command waits.
+    EXPECT_LT(over - shownAt, 1000);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_EQ(prompts::shownMessages().size(), 1u);
+    EXPECT_EQ(prompts::shownMessages()[0].text, QStringLiteral("Server seznamu neodpovídá."));
+    printlist::PgStore server(db.conninfo());
+    server.open();
+    EXPECT_EQ(server.listView().rowCount(), 0);
 }
 
 TEST_F(SharedListTest, ServerThatCannotBeReachedIsFatalWithItsMessageBelow) {
