@@ -17,11 +17,11 @@ fi
 # The shared print-list tests need a real PostgreSQL server: a private cluster on a Unix socket,
 # named by the build directory, removed again however the run ends.
 PGCLUSTER="$DRAVELIN_ROOT/tools/pgcluster.sh"
-UBSAN_BUILD=${DRAVELIN_UBSAN_BUILD_DIR:-$DRAVELIN_ROOT/build-ubsan}
+SAN_BUILD=${DRAVELIN_SANITIZE_BUILD_DIR:-$DRAVELIN_ROOT/build-sanitize}
 stop_pg() {
     "$PGCLUSTER" remove "$BUILD" || true
     # The servers that tests restart, one per test program and build folder.
-    for b in "$BUILD" "$UBSAN_BUILD"; do
+    for b in "$BUILD" "$SAN_BUILD"; do
         for name in pg-restart pg-restart-ui; do
             "$PGCLUSTER" remove "$b" "$name" 2>/dev/null || true
         done
@@ -35,28 +35,22 @@ fi
 export DRAVELIN_PG_CONNINFO
 (cd "$BUILD" && ctest --output-on-failure -j 2)
 
-# The whole label-printing test program under AddressSanitizer: closing the preview while its
-# layout run goes on, a full temporary folder, a window left pointing at a released page store
-# would all show here.
-ASAN_BUILD=${DRAVELIN_ASAN_BUILD_DIR:-$DRAVELIN_ROOT/build-asan}
-cmake -S "$DRAVELIN_ROOT" -B "$ASAN_BUILD" -DCMAKE_BUILD_TYPE=Debug -DDRAVELIN_SANITIZE=address >/dev/null
-cmake --build "$ASAN_BUILD" -j "$(nproc)" --target test_labelprint
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 QT_QPA_PLATFORM=offscreen \
-    "$ASAN_BUILD/tests/test_labelprint"
-
-# The whole settings, label-printing and window test programs under UndefinedBehaviorSanitizer:
-# extreme values from files must give defined arithmetic, and the window's commands, "tisk"
-# with its preview and the shared list on the test server among them, must run clean; the first
-# report fails the run.
-cmake -S "$DRAVELIN_ROOT" -B "$UBSAN_BUILD" -DCMAKE_BUILD_TYPE=Debug -DDRAVELIN_SANITIZE=undefined >/dev/null
-cmake --build "$UBSAN_BUILD" -j "$(nproc)" --target test_settings test_labelprint test_ui
-for program in test_settings test_labelprint test_ui; do
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 QT_QPA_PLATFORM=offscreen \
-        "$UBSAN_BUILD/tests/$program"
+# The settings, print-list and price-list, label-printing, window and batch test programs
+# under AddressSanitizer and UndefinedBehaviorSanitizer, in one build: the readers of files from
+# the wild (CSV, XLSX, ODS, snapshots, prepared pages) with their crafted inputs, closing the
+# preview while its layout runs, a window left pointing at a released page store, extreme values
+# from files, the shared list on the test server; the first report fails the run.
+cmake -S "$DRAVELIN_ROOT" -B "$SAN_BUILD" -DCMAKE_BUILD_TYPE=Debug \
+    -DDRAVELIN_SANITIZE=address,undefined >/dev/null
+SAN_PROGRAMS=(test_settings test_printlist test_labelprint test_ui test_batch)
+cmake --build "$SAN_BUILD" -j "$(nproc)" --target "${SAN_PROGRAMS[@]}"
+for program in "${SAN_PROGRAMS[@]}"; do
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        QT_QPA_PLATFORM=offscreen "$SAN_BUILD/tests/$program"
 done
 
-# Each fuzz target of the page player and the prepared-pages reader for 30 s, when clang is
-# there: a crash or a sanitizer report fails the run.
+# Each fuzz target (the page player, the prepared-pages reader, the CSV and the XLSX/ODS
+# price-list readers) for 30 s, when clang is there: a crash or a sanitizer report fails the run.
 if command -v clang++-14 >/dev/null 2>&1; then
     "$DRAVELIN_ROOT/tools/fuzz.sh" 30 "${DRAVELIN_FUZZ_BUILD_DIR:-$DRAVELIN_ROOT/build-fuzz}"
 fi

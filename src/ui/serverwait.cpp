@@ -30,9 +30,9 @@ bool ServerWait::stopAsked() {
     }
     lastAsked_.start();
     if (!dialog_ && since_.elapsed() >= kDialogAfterMs) {
-        dialog_ = std::make_unique<QProgressDialog>(
-            QStringLiteral("Čekám na odpověď serveru seznamu…"), QStringLiteral("Přestat čekat"), 0,
-            0, window_);
+        dialog_ =
+            std::make_unique<QProgressDialog>(QStringLiteral("Čekám na odpověď serveru seznamu…"),
+                                              QStringLiteral("Přestat čekat"), 0, 0, window_);
         dialog_->setWindowTitle(QStringLiteral("server seznamu"));
         // The window stays as it is until the command ends; only the dialog takes input.
         dialog_->setWindowModality(Qt::ApplicationModal);
@@ -43,9 +43,9 @@ bool ServerWait::stopAsked() {
     }
     // Painting goes on; sockets wait, so nothing else talks to the server in the middle of the
     // command, and before the dialog nothing the user does reaches the window.
-    QCoreApplication::processEvents(
-        dialog_ ? QEventLoop::ExcludeSocketNotifiers
-                : QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    QCoreApplication::processEvents(dialog_ ? QEventLoop::ExcludeSocketNotifiers
+                                            : QEventLoop::ExcludeUserInputEvents |
+                                                  QEventLoop::ExcludeSocketNotifiers);
     return dialog_ && dialog_->wasCanceled();
 }
 

@@ -341,11 +341,20 @@ TEST(BatchImportCrafted, HostileFilesAreRefusedInEnglishWithinMemoryAndTime) {
             << m.outcome.err.toStdString();
         EXPECT_TRUE(m.outcome.err.contains(c.said)) << m.outcome.err.toStdString();
         EXPECT_GE(m.peakKb, 0);
-#if !defined(__SANITIZE_ADDRESS__)
-        // The sanitizers' shadow memory would count here; their runs keep the time bound only.
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's shadow memory and its quarantine of freed blocks count here too; a
+        // reader that takes gigabytes still shows.
+        EXPECT_LT(m.peakKb, 1024 * 1024);
+#else
         EXPECT_LT(m.peakKb, 300 * 1024);
 #endif
+        // A guard against runs of hours, not a speed target; the sanitized Debug build reads
+        // several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(m.seconds, 60.0);
+#else
         EXPECT_LT(m.seconds, 10.0);
+#endif
         EXPECT_FALSE(program.exists("seznam.db"));
     }
 }

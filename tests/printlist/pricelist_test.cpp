@@ -395,7 +395,13 @@ TEST(PriceListCrafted, HostileFilesAreRefusedInBoundsAndUnusualOnesRead) {
             EXPECT_EQ(e.total(), 1);
             EXPECT_TRUE(e.text().contains(c.said)) << e.text().toStdString();
         }
+        // A guard against runs of hours, not a speed target; the sanitized Debug build reads
+        // several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(clock.elapsed(), 60000);
+#else
         EXPECT_LT(clock.elapsed(), 10000);
+#endif
     }
     // The good rows of the formula files, and the "Unicode text" a spreadsheet program saves.
     EXPECT_EQ(
