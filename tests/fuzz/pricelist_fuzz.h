@@ -20,9 +20,9 @@ inline std::vector<printlist::PriceListMapping> priceListMappings() {
     printlist::applyMappingOption(plain, QStringLiteral("map"), QStringLiteral("kod=1"));
     printlist::PriceListMapping computed;
     for (const auto& [option, value] :
-         {std::pair{"map", "kod=1"}, std::pair{"map", "nazev={2} {1}"}, std::pair{"price", "cena=3"},
-          std::pair{"unit-price", "text1=3,4,5"}, std::pair{"sale-line", "text2=6"},
-          std::pair{"copies", "7"}}) {
+         {std::pair{"map", "kod=1"}, std::pair{"map", "nazev={2} {1}"},
+          std::pair{"price", "cena=3"}, std::pair{"unit-price", "text1=3,4,5"},
+          std::pair{"sale-line", "text2=6"}, std::pair{"copies", "7"}}) {
         printlist::applyMappingOption(computed, QString::fromLatin1(option),
                                       QString::fromUtf8(value));
     }
