@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QPrinterInfo>
 
 #include <array>
@@ -84,6 +85,8 @@ struct Job : labelprint::JobWatcher {
     // and with --check-fit each of them.
     labelprint::ProblemTallies problems;
     std::vector<labelprint::FlaggedLabel> flagged;
+    // What the request prints, but not as it should, at the output's resolution.
+    std::vector<labelprint::RequestWarning> warnings;
 
     explicit Job(Options o) : options(std::move(o)), bar(!options.quiet) {
         // A code that cannot be encoded is never printed: the run stops at its label.
@@ -332,35 +335,32 @@ void refuseOutputOverInput(const Options& o, const QString& dir) {
     }
 }
 
-// Puts --order on the sheet and gives the --used positions as label numbers from 0; both
-// want a sheet that is on.
-settings::UsedPositions sheetOrderAndUse(const Options& o, settings::Sheet& sheet) {
-    if (!o.order && o.used.empty()) {
-        return {};
-    }
-    if (!sheet.on) {
-        throw BatchError(QStringLiteral("%1 needs a label sheet: --sheet NAME, or a sheet switched "
-                                        "on in the settings")
-                             .arg(o.order ? QStringLiteral("--order") : QStringLiteral("--used")),
-                         UsageFailure);
-    }
-    if (o.order) {
-        sheet.order = *o.order;
-    }
-    settings::UsedPositions used;
-    const int perSheet = sheet.labelsPerSheet();
-    for (const auto& [from, to] : o.used) {
-        if (to > perSheet) {
-            throw BatchError(QStringLiteral("--used %1: the sheet has only %2 positions")
-                                 .arg(o.usedText)
-                                 .arg(perSheet),
-                             UsageFailure);
-        }
-        for (int n = from; n <= to; ++n) {
-            used.insert(n - 1);
+// The resolution the run prints at: the printer's own, or what the PDF writer draws at (the
+// prepared pages are replayed the same way).
+int outputDpi(const Options& o) {
+    if (o.output == Options::Output::Printer) {
+        const QPrinterInfo info = o.target == QLatin1String("default")
+                                      ? QPrinterInfo::defaultPrinter()
+                                      : QPrinterInfo::printerInfo(o.target);
+        if (!info.isNull()) {
+            return QPrinter(info, QPrinter::HighResolution).resolution();
         }
     }
-    return used;
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    return pdf.resolution();
+}
+
+QString warningText(const labelprint::RequestWarning& w) {
+    switch (w.kind) {
+    case labelprint::RequestWarning::Kind::EanModule:
+        break;
+    }
+    return QStringLiteral("warning: %1: the EAN module X comes to %2 mm at %3 dpi, outside "
+                          "80-200 % of the nominal 0.33 mm; a till's scanner may not read it")
+        .arg(settings::slotNames()[size_t(w.slot)])
+        .arg(w.moduleMm, 0, 'f', 3)
+        .arg(w.dpi);
 }
 
 // The folder whose dravelin.ini holds the settings, the printers' corrections and the saved
@@ -450,40 +450,21 @@ void runJob(Job& job) {
     refuseOutputOverInput(o, dir);
     labelprint::PrintRequest request;
     try {
+        // The printers' corrections live beside the settings, whichever settings are used.
+        const QString settingsDir = o.settings.isEmpty() ? dir : o.settings;
         if (o.snapshot.isEmpty()) {
-            request = labelprint::readSettingsFolder(o.settings.isEmpty() ? dir : o.settings);
+            request = labelprint::readSettingsFolder(settingsDir);
         } else {
             request.layout = readSnapshot(o.snapshot);
+            request.offsets = labelprint::readFolderOffsets(settingsDir);
         }
     } catch (const labelprint::RequestFault& f) {
         throw describe(f, o.usedText);
     }
-    if (!o.sheet.isEmpty()) {
-        QStringList near;
-        auto entry = settings::findBuiltInSheet(o.sheet);
-        if (!entry) {
-            entry = settings::findSheet(settings::fullCatalogue(), o.sheet, &near);
-        }
-        if (!entry) {
-            throw BatchError(
-                near.isEmpty()
-                    ? QStringLiteral("--sheet %1: no such sheet in the catalogue").arg(o.sheet)
-                    : QStringLiteral("--sheet %1: not one sheet; did you mean: %2")
-                          .arg(o.sheet, near.mid(0, 12).join(QStringLiteral(", "))),
-                UsageFailure);
-        }
-        request.layout.sheet = entry->sheet;
-    }
-    request.used = sheetOrderAndUse(o, request.layout.sheet);
-    for (const auto& [slot, rule] : o.fits) {
-        request.layout.lines[size_t(slot)].fit = rule;
-    }
-    for (const BarcodeChoice& b : o.barcodes) {
-        settings::BarcodeOptions& to = request.layout.lines[size_t(b.slot)].barcode;
-        to.kind = b.kind;
-        to.moduleWidth = b.moduleWidth.value_or(to.moduleWidth);
-        to.barHeight = b.barHeight.value_or(to.barHeight);
-        to.digits = b.digits.value_or(to.digits);
+    try {
+        labelprint::applyOverrides(request, {o.sheet, o.order, o.used, o.skip, o.fits, o.barcodes});
+    } catch (const labelprint::RequestFault& f) {
+        throw describe(f, o.usedText);
     }
     // Without a list option the print list is the program's own: the server its dravelin.ini
     // names, or seznam.db beside it.
@@ -519,20 +500,14 @@ void runJob(Job& job) {
             : QFileInfo(o.list.isEmpty() ? (o.db.isEmpty() ? QStringLiteral("seznam.db") : o.db)
                                          : o.list)
                   .fileName();
-    request.startPosition = o.skip + 1;
-    // The printers' corrections live beside the settings, whichever settings are used.
-    const QString iniDir = o.settings.isEmpty() ? dir : QDir(o.settings).path() + QLatin1Char('/');
-    const QString ini = iniDir + QString::fromLatin1(settings::kSettingsFileName);
-    try {
-        request.offsets = settings::readPrinterOffsets(platform::Profile(ini), nullptr,
-                                                       settings::Wording::English);
-    } catch (const platform::Error& e) {
-        throw BatchError(QStringLiteral("%1: %2").arg(native(ini), e.text()));
-    }
     try {
         labelprint::takeRequest(job.report, request);
     } catch (const labelprint::RequestFault& f) {
         throw describe(f, o.usedText);
+    }
+    job.warnings = labelprint::requestWarnings(request, outputDpi(o));
+    for (const labelprint::RequestWarning& w : job.warnings) {
+        fail(warningText(w));
     }
     // --check-fit checks every label; otherwise the settings decide, as in the window. Text
     // that does not fit is always counted: nobody watches a preview of what the tool prints.
@@ -574,7 +549,8 @@ int reportFlagged(const Job& job) {
         return w;
     }();
     if (!job.problems.any()) {
-        return Success;
+        // The request's warnings were said when the run began; --check-fit counts them.
+        return job.options.checkFit && !job.warnings.empty() ? FitFailure : Success;
     }
     if (job.options.checkFit) {
         QString list;

@@ -238,6 +238,26 @@ BatchError describe(const labelprint::RequestFault& f, const QString& usedText) 
         return BatchError(
             QStringLiteral("--used %1: no position of the first sheet is left free").arg(usedText),
             UsageFailure);
+    case Kind::PrinterOffset:
+        return fileError(f.path(), f.offset().text(settings::Wording::English));
+    case Kind::UnknownSheet:
+        return BatchError(
+            f.candidates().isEmpty()
+                ? QStringLiteral("--sheet %1: no such sheet in the catalogue").arg(f.name())
+                : QStringLiteral("--sheet %1: not one sheet; did you mean: %2")
+                      .arg(f.name(), f.candidates().mid(0, 12).join(QStringLiteral(", "))),
+            UsageFailure);
+    case Kind::NeedsSheet:
+        return BatchError(
+            QStringLiteral("%1 needs a label sheet: --sheet NAME, or a sheet "
+                           "switched on in the settings")
+                .arg(f.forOrder() ? QStringLiteral("--order") : QStringLiteral("--used")),
+            UsageFailure);
+    case Kind::UsedPastSheet:
+        return BatchError(QStringLiteral("--used %1: the sheet has only %2 positions")
+                              .arg(usedText)
+                              .arg(f.perPage()),
+                          UsageFailure);
     case Kind::StartPastSheet:
         return BatchError(QStringLiteral("--skip %1: a page holds only %2 labels")
                               .arg(f.start() - 1)

@@ -1,5 +1,7 @@
 #include "batch/options.h"
 
+#include "settings/fitstore.h"
+
 #include "batch/batcherror.h"
 #include "labelprint/barcode.h"
 #include "printlist/pricelist.h"
@@ -97,31 +99,36 @@ std::pair<int, settings::FitRule> parseFit(const QString& text) {
     const QStringList parts = text.mid(eq + 1).split(QLatin1Char(','));
     settings::FitRule rule;
     const QString mode = parts[0].trimmed();
-    if (mode == QLatin1String("shrink")) {
-        rule.mode = settings::FitRule::Mode::Shrink;
-    } else if (mode == QLatin1String("wrap")) {
-        rule.mode = settings::FitRule::Mode::Wrap;
-    } else if (mode != QLatin1String("off")) {
+    // The words of dravelin.ini are taken too.
+    const auto chosen = settings::fitModeFromName(mode);
+    if (!chosen) {
         throw wrong(QStringLiteral("the rule is shrink, wrap or off, not \"%1\"").arg(mode));
     }
+    rule.mode = *chosen;
     for (const QString& part : parts.mid(1)) {
         const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
         const QString value = part.section(QLatin1Char('='), 1).trimmed();
         bool ok = false;
         if (key == QLatin1String("min") && rule.mode != settings::FitRule::Mode::Off) {
             // Points with one decimal at most, as the tab takes them; a comma would split.
-            static const QRegularExpression points(QStringLiteral("^\\d{1,4}(\\.\\d)?$"));
+            static const QRegularExpression points(QStringLiteral("^\\d{1,5}(\\.\\d)?$"));
+            constexpr settings::OptionLimit limit = settings::kMinSizeLimit;
             const double pt = value.toDouble(&ok);
-            if (!ok || !points.match(value).hasMatch() || pt < 1 || pt > 1024) {
-                throw wrong(QStringLiteral("min wants a size in points from 1 to 1024, such as 6 "
-                                           "or 6.5, not \"%1\"")
+            const long long tenths = std::llround(pt * limit.perOne);
+            if (!ok || !points.match(value).hasMatch() || !limit.holds(tenths)) {
+                throw wrong(QStringLiteral("min wants a size in points from %1 to %2, such as 6 "
+                                           "or 6.5, not \"%3\"")
+                                .arg(limit.shownMin())
+                                .arg(limit.shownMax())
                                 .arg(value));
             }
-            rule.minSize = int(pt * 10 + 0.5);
+            rule.minSize = int(tenths);
         } else if (key == QLatin1String("lines") && rule.mode == settings::FitRule::Mode::Wrap) {
             rule.lines = value.toInt(&ok);
-            if (!ok || rule.lines < 1 || rule.lines > 99) {
-                throw wrong(QStringLiteral("lines wants a whole number from 1 to 99, not \"%1\"")
+            if (!ok || !settings::kLinesLimit.holds(rule.lines)) {
+                throw wrong(QStringLiteral("lines wants a whole number from %1 to %2, not \"%3\"")
+                                .arg(settings::kLinesLimit.min)
+                                .arg(settings::kLinesLimit.max)
                                 .arg(value));
             }
         } else {
@@ -132,8 +139,11 @@ std::pair<int, settings::FitRule> parseFit(const QString& text) {
 }
 
 // A length in mm as a whole number of `unit` mm (0.01 or 0.1), from `min` to `max` units.
-int lengthIn(const QString& option, const QString& key, const QString& text, int perMm, int min,
-             int max) {
+int lengthIn(const QString& option, const QString& key, const QString& text,
+             const settings::OptionLimit& limit) {
+    const int perMm = limit.perOne;
+    const int min = limit.min;
+    const int max = limit.max;
     static const QRegularExpression number(QStringLiteral("^\\d+(?:\\.\\d+)?$"));
     bool ok = number.match(text).hasMatch();
     const double mm = ok ? text.toDouble(&ok) : 0;
@@ -184,9 +194,9 @@ BarcodeChoice parseBarcode(const QString& text, const std::vector<BarcodeChoice>
             throw usage(QStringLiteral("%1: \"%2\" wants KEY=VALUE").arg(option, part));
         }
         if (key == QLatin1String("x") && !choice.moduleWidth) {
-            choice.moduleWidth = lengthIn(option, key, value, 100, 1, 1000);
+            choice.moduleWidth = lengthIn(option, key, value, settings::kModuleWidthLimit);
         } else if (key == QLatin1String("h") && !choice.barHeight) {
-            choice.barHeight = lengthIn(option, key, value, 10, 1, 3000);
+            choice.barHeight = lengthIn(option, key, value, settings::kBarHeightLimit);
         } else if (key == QLatin1String("digits") && !choice.digits) {
             if (value != QLatin1String("0") && value != QLatin1String("1")) {
                 throw usage(
@@ -500,11 +510,14 @@ QString helpText(const QString& programDir) {
                "Text that does not fit its label:\n"
                "  --fit SLOT=shrink[,min=PT]\n"
                "                    shrink the slot's font in 0.5 pt steps, down to PT points\n"
-               "                    (default 6), until its line fits the label's width\n"
+               "                    (0.1 to 1024, default 6), until its line fits the label's\n"
+               "                    width\n"
                "  --fit SLOT=wrap[,lines=N][,min=PT]\n"
                "                    break the slot's text at spaces into at most N lines\n"
-               "                    (default 2), shrinking when it must; --fit SLOT=off turns\n"
-               "                    the settings' rule off. SLOT is a list file's column name:\n"
+               "                    (1 to 99, default 2), shrinking when it must;\n"
+               "                    --fit SLOT=off turns the settings' rule off. The words of\n"
+               "                    dravelin.ini (zmensit, zalomit, vypnuto) are taken too.\n"
+               "                    SLOT is a list file's column name:\n"
                "                    kods, kod, nazev, cena, text1, text2 or text3. Only for\n"
                "                    this run; give --fit once per slot\n"
                "  --check-fit       list the rows of labels with a problem on standard output,\n"
@@ -514,14 +527,18 @@ QString helpText(const QString& programDir) {
                "                    with its quiet zones past the label or the paper),\n"
                "                    symbol-over-line, ink-overlap (the ink of two lines);\n"
                "                    exit with 3 when there is any, after the output is\n"
-               "                    written; without it their count goes to standard error\n"
+               "                    written; without it their count goes to standard error.\n"
+               "                    A warning of the settings (an EAN module outside 80-200 %\n"
+               "                    of 0.33 mm at the output's resolution) goes to standard\n"
+               "                    error always and counts as a problem here\n"
                "Barcodes:\n"
                "  --barcode SLOT=KIND[,x=MM][,h=MM][,digits=0|1]\n"
                "                    draw the line SLOT (kod, kods, nazev, cena, text1, text2,\n"
                "                    text3) as a barcode for this run: KIND is ean13, ean8,\n"
                "                    code128, code39, qr, datamatrix or text; x the module\n"
                "                    width (0.33), h the bar height, digits the text under the\n"
-               "                    bars; once per slot. A label whose code cannot be encoded\n"
+               "                    bars; x from 0.01 to 10 mm, h from 0.1 to 300 mm; once\n"
+               "                    per slot. A label whose code cannot be encoded\n"
                "                    stops the run: nothing is written\n"
                "Other:\n"
                "  --quiet           no progress bar (it is shown only when standard error is a\n"

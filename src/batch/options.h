@@ -2,6 +2,7 @@
 // where the pages go, and the print setup.
 #pragma once
 
+#include "labelprint/printrequest.h"
 #include "settings/sheet.h"
 #include "settings/slotoptions.h"
 
@@ -15,13 +16,7 @@ namespace batch {
 
 // --barcode SLOT=KIND[,x=MM][,h=MM][,digits=0|1]: one slot drawn as a barcode for this run; what
 // is not given stays as the settings have it.
-struct BarcodeChoice {
-    int slot = 0; // settings::Slot
-    settings::BarcodeKind kind = settings::BarcodeKind::Text;
-    std::optional<int> moduleWidth; // 0.01 mm
-    std::optional<int> barHeight;   // 0.1 mm
-    std::optional<bool> digits;
-};
+using BarcodeChoice = labelprint::RequestOverrides::Barcode;
 
 struct Options {
     enum class Output { None, Pdf, Lpf, Printer };

@@ -1,5 +1,6 @@
 #include "labelprint/printrequest.h"
 
+#include "labelprint/barcode.h"
 #include "labelprint/labelreport.h"
 #include "platform/fileerror.h"
 #include "platform/profile.h"
@@ -8,6 +9,7 @@
 #include "settings/fontfile.h"
 #include "settings/labelcheckstore.h"
 #include "settings/settingsfile.h"
+#include "settings/sheetcatalogue.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,6 +59,35 @@ RequestFault RequestFault::noFreePosition(int start, const QString& reason) {
     return f;
 }
 
+RequestFault RequestFault::printerOffset(const QString& path,
+                                         const settings::OffsetRefusal& refusal) {
+    RequestFault f(Kind::PrinterOffset, refusal.text(settings::Wording::Czech));
+    f.path_ = path;
+    f.offset_ = refusal;
+    return f;
+}
+
+RequestFault RequestFault::unknownSheet(const QString& name, const QStringList& candidates) {
+    RequestFault f(Kind::UnknownSheet, QStringLiteral("no one sheet \"%1\"").arg(name));
+    f.name_ = name;
+    f.candidates_ = candidates;
+    return f;
+}
+
+RequestFault RequestFault::needsSheet(bool forOrder) {
+    RequestFault f(Kind::NeedsSheet, forOrder ? QStringLiteral("a fill order needs a sheet")
+                                              : QStringLiteral("used positions need a sheet"));
+    f.forOrder_ = forOrder;
+    return f;
+}
+
+RequestFault RequestFault::usedPastSheet(int perPage) {
+    RequestFault f(Kind::UsedPastSheet,
+                   QStringLiteral("a used position past the sheet's %1").arg(perPage));
+    f.perPage_ = perPage;
+    return f;
+}
+
 settings::LayoutSettings readLayoutSettings(const platform::Profile& ini,
                                             const settings::LayoutSettings& base) {
     settings::LayoutSettings layout = settings::readSetup(ini, base);
@@ -92,7 +123,17 @@ PrintRequest readSettingsFolder(const QString& dir) {
     PrintRequest request;
     request.layout = readLayoutSettings(ini, settings::LayoutSettings{});
     readSlotFonts(dir, request.layout);
+    request.offsets = readFolderOffsets(dir);
     return request;
+}
+
+settings::PrinterOffsets readFolderOffsets(const QString& dir) {
+    const QString path = QDir(dir).filePath(QString::fromLatin1(settings::kSettingsFileName));
+    try {
+        return settings::readPrinterOffsets(platform::Profile(path));
+    } catch (const settings::OffsetRefused& e) {
+        throw RequestFault::printerOffset(path, e.refusal());
+    }
 }
 
 PrintRequest requestFromControls(const settings::LayoutSettings& layout, int startPosition,
@@ -143,6 +184,78 @@ void takeRequest(LabelReport& report, const PrintRequest& request) {
         }
     }
     report.setUsed(used);
+}
+
+void applyOverrides(PrintRequest& request, const RequestOverrides& o) {
+    PrintRequest changed = request;
+    if (!o.sheet.isEmpty()) {
+        // A sheet of the built-in table is found without reading the installed templates.
+        QStringList near;
+        auto entry = settings::findBuiltInSheet(o.sheet);
+        if (!entry) {
+            entry = settings::findSheet(settings::fullCatalogue(), o.sheet, &near);
+        }
+        if (!entry) {
+            throw RequestFault::unknownSheet(o.sheet, near);
+        }
+        changed.layout.sheet = entry->sheet;
+    }
+    settings::Sheet& sheet = changed.layout.sheet;
+    if (o.order || !o.used.empty()) {
+        if (!sheet.on) {
+            throw RequestFault::needsSheet(bool(o.order));
+        }
+        if (o.order) {
+            sheet.order = *o.order;
+        }
+        const int perSheet = sheet.labelsPerSheet();
+        changed.used.clear();
+        for (const auto& [from, to] : o.used) {
+            if (to > perSheet) {
+                throw RequestFault::usedPastSheet(perSheet);
+            }
+            for (int n = from; n <= to; ++n) {
+                changed.used.insert(n - 1);
+            }
+        }
+    }
+    changed.startPosition = o.skip + 1;
+    for (const auto& [slot, rule] : o.fits) {
+        changed.layout.lines[size_t(slot)].fit = rule;
+    }
+    for (const RequestOverrides::Barcode& b : o.barcodes) {
+        settings::BarcodeOptions& to = changed.layout.lines[size_t(b.slot)].barcode;
+        to.kind = b.kind;
+        to.moduleWidth = b.moduleWidth.value_or(to.moduleWidth);
+        to.barHeight = b.barHeight.value_or(to.barHeight);
+        to.digits = b.digits.value_or(to.digits);
+    }
+    request = std::move(changed);
+}
+
+std::vector<RequestWarning> barcodeWarnings(const std::array<settings::BarcodeOptions, 7>& perSlot,
+                                            int dpi) {
+    std::vector<RequestWarning> warnings;
+    for (int s = 0; s < int(perSlot.size()); ++s) {
+        const settings::BarcodeOptions& o = perSlot[size_t(s)];
+        if (eanModuleOutOfRange(o, dpi)) {
+            warnings.push_back({RequestWarning::Kind::EanModule, s, dpi,
+                                moduleDots(o.moduleWidth, dpi) * 25.4 / dpi});
+        }
+    }
+    return warnings;
+}
+
+std::vector<RequestWarning> requestWarnings(const PrintRequest& request, int dpi) {
+    // A slot that is switched off prints nothing to warn about.
+    std::array<settings::BarcodeOptions, 7> perSlot{};
+    for (int s = 0; s < settings::SlotCount; ++s) {
+        const settings::SlotSettings& line = request.layout.lines[size_t(s)];
+        if (line.on) {
+            perSlot[size_t(s)] = line.barcode;
+        }
+    }
+    return barcodeWarnings(perSlot, dpi);
 }
 
 } // namespace labelprint

@@ -9,7 +9,11 @@
 #include "settings/sheetstore.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace platform {
 class Profile;
@@ -48,6 +52,10 @@ class RequestFault : public platform::Error {
         StartPastSheet,   // start() lies outside 1..perPage()
         NoFreePosition,   // start() and the used positions leave the first sheet no position;
                           // reason() is the arch tab's text
+        PrinterOffset,    // path(): dravelin.ini holds a [tiskarny] line offset() refuses
+        UnknownSheet,     // name() is no one sheet of the catalogue; candidates() came near
+        NeedsSheet,       // an order (forOrder()) or used positions without a sheet that is on
+        UsedPastSheet,    // a used position past the perPage() positions of the sheet
     };
 
     static RequestFault noSettingsFolder(const QString& path);
@@ -56,6 +64,10 @@ class RequestFault : public platform::Error {
     static RequestFault sheetUnprintable(const settings::Sheet& sheet);
     static RequestFault startPastSheet(int start, int perPage);
     static RequestFault noFreePosition(int start, const QString& reason);
+    static RequestFault printerOffset(const QString& path, const settings::OffsetRefusal& refusal);
+    static RequestFault unknownSheet(const QString& name, const QStringList& candidates);
+    static RequestFault needsSheet(bool forOrder);
+    static RequestFault usedPastSheet(int perPage);
 
     Kind kind() const { return kind_; }
     const QString& path() const { return path_; }
@@ -64,6 +76,10 @@ class RequestFault : public platform::Error {
     int start() const { return start_; }
     int perPage() const { return perPage_; }
     const settings::Sheet& sheet() const { return sheet_; }
+    const settings::OffsetRefusal& offset() const { return offset_; }
+    const QString& name() const { return name_; }
+    const QStringList& candidates() const { return candidates_; }
+    bool forOrder() const { return forOrder_; }
 
   private:
     RequestFault(Kind kind, const QString& text) : platform::Error(text), kind_(kind) {}
@@ -75,7 +91,54 @@ class RequestFault : public platform::Error {
     int start_ = 0;
     int perPage_ = 0;
     settings::Sheet sheet_;
+    settings::OffsetRefusal offset_;
+    QString name_;
+    QStringList candidates_;
+    bool forOrder_ = false;
 };
+
+// What one run changes of a request read from files (the batch tool's options).
+struct RequestOverrides {
+    // A sheet of the catalogue by product number or name; empty: the request's own.
+    QString sheet;
+    std::optional<settings::FillOrder> order;
+    // Ranges of used positions of the first sheet, from 1 in the fill order.
+    std::vector<std::pair<int, int>> used;
+    // Positions left empty at the start of the first page.
+    int skip = 0;
+    // Fit rules by slot (settings::Slot), over the request's.
+    std::vector<std::pair<int, settings::FitRule>> fits;
+    struct Barcode {
+        int slot = 0; // settings::Slot
+        settings::BarcodeKind kind = settings::BarcodeKind::Text;
+        std::optional<int> moduleWidth; // 0.01 mm
+        std::optional<int> barHeight;   // 0.1 mm
+        std::optional<bool> digits;
+    };
+    // Barcodes by slot; what a choice leaves out stays the request's.
+    std::vector<Barcode> barcodes;
+};
+
+// Something in a request that prints, but not as it should at the printer's resolution.
+struct RequestWarning {
+    enum class Kind {
+        EanModule, // slot's EAN module X comes to `moduleMm` at `dpi`, outside 80-200 % of 0.33
+    };
+    Kind kind = Kind::EanModule;
+    int slot = 0; // settings::Slot
+    int dpi = 0;
+    double moduleMm = 0;
+};
+// The warnings of slots with these barcode options at `dpi`, in slot order.
+std::vector<RequestWarning> barcodeWarnings(const std::array<settings::BarcodeOptions, 7>& perSlot,
+                                            int dpi);
+// The warnings of `request` printed at `dpi`: of its visible slots.
+std::vector<RequestWarning> requestWarnings(const PrintRequest& request, int dpi);
+
+// Puts `overrides` on `request`: the sheet, then its order and used positions (which want a
+// sheet that is on), the start position, the fit rules and the barcodes. Throws RequestFault
+// (UnknownSheet, NeedsSheet, UsedPastSheet) and leaves the request as it was.
+void applyOverrides(PrintRequest& request, const RequestOverrides& overrides);
 
 // dravelin.ini's layout settings (sections setup, arch, carovekody, prizpusobeni and kontrola)
 // over `base`.
@@ -85,8 +148,12 @@ settings::LayoutSettings readLayoutSettings(const platform::Profile& ini,
 // slot fonts of `layout`; all seven records are read before any font changes. Throws
 // RequestFault::FontFile.
 void readSlotFonts(const QString& dir, settings::LayoutSettings& layout);
-// A settings folder as the program keeps it: dravelin.ini over the defaults of a first run and
-// the font file when present. Throws RequestFault.
+// The printers' offsets of the settings folder `dir` (section tiskarny of its dravelin.ini):
+// they belong to the workstation, whichever settings are printed. Throws
+// RequestFault::PrinterOffset for a line that cannot be used.
+settings::PrinterOffsets readFolderOffsets(const QString& dir);
+// A settings folder as the program keeps it: dravelin.ini over the defaults of a first run, the
+// font file when present and the printers' offsets. Throws RequestFault.
 PrintRequest readSettingsFolder(const QString& dir);
 // The window's request: `layout`, start position, used positions and offsets from its controls,
 // with the print setup that `kept` holds between print commands (orientation, copies, range,

@@ -28,9 +28,8 @@ constexpr std::array<KindName, 7> kKindNames = {{{BarcodeKind::Text, "text"},
 constexpr char kTag[8] = {'D', 'R', 'V', 'C', 'O', 'D', 'E', 'S'};
 constexpr int kFieldsPerSlot = 4;
 
-// The ranges the tab and the command line give: X 0.01 to 10 mm, bars 0.1 to 300 mm.
 bool plausible(const BarcodeOptions& o) {
-    return o.moduleWidth >= 1 && o.moduleWidth <= 1000 && o.barHeight >= 1 && o.barHeight <= 3000;
+    return kModuleWidthLimit.holds(o.moduleWidth) && kBarHeightLimit.holds(o.barHeight);
 }
 
 } // namespace

@@ -13,13 +13,10 @@ const QString kSection = QStringLiteral("prizpusobeni");
 
 constexpr char kTag[8] = {'D', 'R', 'V', 'F', 'I', 'T', 'T', 'X'};
 constexpr int kFieldsPerSlot = 3;
-// Beyond reason for a label: the largest font and the most lines a rule may name.
-constexpr int kMaxMinSize = FontDescription::kMaxPointSize * 10;
-constexpr int kMaxLines = 99;
+static_assert(kMinSizeLimit.max == FontDescription::kMaxPointSize * 10);
 
 bool sane(int mode, int minSize, int lines) {
-    return mode >= 0 && mode <= 2 && minSize >= 1 && minSize <= kMaxMinSize && lines >= 1 &&
-           lines <= kMaxLines;
+    return mode >= 0 && mode <= 2 && kMinSizeLimit.holds(minSize) && kLinesLimit.holds(lines);
 }
 
 } // namespace
@@ -47,22 +44,44 @@ bool anyFitRule(const FitRules& rules) {
     return false;
 }
 
+namespace {
+
+// Each rule's words: dravelin.ini's, then the command line's. Both readers take either.
+struct ModeWords {
+    FitRule::Mode mode;
+    const char* file;
+    const char* command;
+};
+constexpr ModeWords kModeWords[] = {{FitRule::Mode::Off, "vypnuto", "off"},
+                                    {FitRule::Mode::Shrink, "zmensit", "shrink"},
+                                    {FitRule::Mode::Wrap, "zalomit", "wrap"}};
+
+} // namespace
+
 QString fitModeName(FitRule::Mode mode) {
-    switch (mode) {
-    case FitRule::Mode::Shrink:
-        return QStringLiteral("zmensit");
-    case FitRule::Mode::Wrap:
-        return QStringLiteral("zalomit");
-    case FitRule::Mode::Off:
-        break;
+    for (const ModeWords& w : kModeWords) {
+        if (w.mode == mode) {
+            return QString::fromLatin1(w.file);
+        }
     }
-    return QStringLiteral("vypnuto");
+    return QString::fromLatin1(kModeWords[0].file);
+}
+
+QString fitModeCommandName(FitRule::Mode mode) {
+    for (const ModeWords& w : kModeWords) {
+        if (w.mode == mode) {
+            return QString::fromLatin1(w.command);
+        }
+    }
+    return QString::fromLatin1(kModeWords[0].command);
 }
 
 std::optional<FitRule::Mode> fitModeFromName(const QString& name) {
-    for (FitRule::Mode m : {FitRule::Mode::Off, FitRule::Mode::Shrink, FitRule::Mode::Wrap}) {
-        if (name.trimmed().compare(fitModeName(m), Qt::CaseInsensitive) == 0) {
-            return m;
+    const QString word = name.trimmed();
+    for (const ModeWords& w : kModeWords) {
+        if (word.compare(QLatin1String(w.file), Qt::CaseInsensitive) == 0 ||
+            word.compare(QLatin1String(w.command), Qt::CaseInsensitive) == 0) {
+            return w.mode;
         }
     }
     return std::nullopt;

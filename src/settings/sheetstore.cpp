@@ -98,14 +98,27 @@ std::optional<QString> offsetProblem(const QString& printer, const PrinterOffset
     return std::nullopt;
 }
 
+QString OffsetRefusal::text(Wording wording) const {
+    if (!unreadable) {
+        return offsetProblem(printer, {kMaxPrinterOffset + 1, 0}, wording).value_or(QString());
+    }
+    return wording == Wording::English
+               ? QStringLiteral("[tiskarny] %1: the print offset \"%2\" is not two whole numbers "
+                                "x;y")
+                     .arg(printer, value)
+               : QStringLiteral("Posun tisku na tiskárně %1 nelze přečíst: „%2“ nejsou dvě celá "
+                                "čísla x;y.")
+                     .arg(printer, value);
+}
+
 PrinterOffsets readPrinterOffsets(const platform::Profile& p, QStringList* refused,
                                   Wording wording) {
     PrinterOffsets offsets;
-    const auto refuse = [&](const QString& why) {
+    const auto refuse = [&](OffsetRefusal r) {
         if (!refused) {
-            throw platform::Error(why);
+            throw OffsetRefused(std::move(r));
         }
-        refused->append(why);
+        refused->append(r.text(wording));
     };
     for (const QString& name : p.keys(kPrinters)) {
         const QString value = p.readString(kPrinters, name, QString());
@@ -114,19 +127,13 @@ PrinterOffsets readPrinterOffsets(const platform::Profile& p, QStringList* refus
         const auto y = parts.size() == 2 ? parseInteger(parts[1].trimmed()) : std::nullopt;
         // Printing without the correction the user set would print off its place in silence.
         if (!x || !y) {
-            refuse(wording == Wording::English
-                       ? QStringLiteral("[tiskarny] %1: the print offset \"%2\" is not two whole "
-                                        "numbers x;y")
-                             .arg(name, value)
-                       : QStringLiteral("Posun tisku na tiskárně %1 nelze přečíst: „%2“ nejsou "
-                                        "dvě celá čísla x;y.")
-                             .arg(name, value));
+            refuse({name, value, true});
             continue;
         }
         // A correction no field can show would only move the print off the paper, and its
         // sum with the printer's own border could overflow.
-        if (const auto why = offsetProblem(name, {*x, *y}, wording)) {
-            refuse(*why);
+        if (offsetProblem(name, {*x, *y})) {
+            refuse({name, value, false});
             continue;
         }
         offsets[name] = {*x, *y};

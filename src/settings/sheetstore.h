@@ -3,6 +3,7 @@
 // missing or unreadable leaves the sheet switched off.
 #pragma once
 
+#include "platform/error.h"
 #include "platform/profile.h"
 #include "settings/sheet.h"
 #include "settings/wording.h"
@@ -36,9 +37,28 @@ inline constexpr int kMaxPrinterOffset = 9999;
 std::optional<QString> offsetProblem(const QString& printer, const PrinterOffset& offset,
                                      Wording wording = Wording::Czech);
 
+// A line of section tiskarny that cannot be used.
+struct OffsetRefusal {
+    QString printer;
+    QString value;           // as the file holds it
+    bool unreadable = false; // not two whole numbers; otherwise beyond kMaxPrinterOffset
+    QString text(Wording wording) const;
+};
+
+// The first refused line when the reader was asked to refuse; text() is the window's wording.
+class OffsetRefused : public platform::Error {
+  public:
+    explicit OffsetRefused(OffsetRefusal refusal)
+        : platform::Error(refusal.text(Wording::Czech)), refusal_(std::move(refusal)) {}
+    const OffsetRefusal& refusal() const { return refusal_; }
+
+  private:
+    OffsetRefusal refusal_;
+};
+
 // Section tiskarny: one key per printer name, the value "x;y". A value that is not two whole
 // numbers, or an offset beyond kMaxPrinterOffset, is refused: with `refused` given it is left
-// out and its reason added there, otherwise the reason is thrown as platform::Error.
+// out and its reason added there in `wording`, otherwise OffsetRefused is thrown.
 PrinterOffsets readPrinterOffsets(const platform::Profile& profile, QStringList* refused = nullptr,
                                   Wording wording = Wording::Czech);
 // Writes every printer of `offsets`; a zero offset is written too, so a correction that was

@@ -32,4 +32,23 @@ struct FitRule {
     bool operator==(const FitRule&) const = default;
 };
 
+// The one set of limits of the numbers above: the tab's fields, the command line and the
+// readers of dravelin.ini and of a snapshot take exactly these values and no others.
+struct OptionLimit {
+    int min; // in the stored unit
+    int max;
+    int perOne; // stored units per millimetre or point: 100 for 0.01 mm, 10 for 0.1 mm or pt
+    bool holds(long long v) const { return v >= min && v <= max; }
+    double shownMin() const { return double(min) / perOne; }
+    double shownMax() const { return double(max) / perOne; }
+};
+// Module width X: 0.01 to 10 mm in 0.01 mm.
+inline constexpr OptionLimit kModuleWidthLimit{1, 1000, 100};
+// Bar height: 0.1 to 300 mm in 0.1 mm.
+inline constexpr OptionLimit kBarHeightLimit{1, 3000, 10};
+// The smallest size shrinking may reach: 0.1 to 1024 pt (the largest font) in 0.1 pt.
+inline constexpr OptionLimit kMinSizeLimit{1, 10240, 10};
+// The most lines wrapping may take.
+inline constexpr OptionLimit kLinesLimit{1, 99, 1};
+
 } // namespace settings

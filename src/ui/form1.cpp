@@ -105,9 +105,15 @@ QString faultText(const labelprint::RequestFault& f) {
         return f.reason();
     case labelprint::RequestFault::Kind::StartPastSheet:
         return settings::startProblem(f.start(), f.perPage()).value_or(f.text());
+    case labelprint::RequestFault::Kind::PrinterOffset:
+        return f.offset().text(settings::Wording::Czech);
     case labelprint::RequestFault::Kind::NoSettingsFolder:
     case labelprint::RequestFault::Kind::NotAFolder:
         break; // the window reads only its own program directory
+    case labelprint::RequestFault::Kind::UnknownSheet:
+    case labelprint::RequestFault::Kind::NeedsSheet:
+    case labelprint::RequestFault::Kind::UsedPastSheet:
+        break; // overrides are the batch tool's
     }
     return f.text();
 }

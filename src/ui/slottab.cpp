@@ -2,6 +2,7 @@
 
 #include "labelprint/barcode.h"
 #include "labelprint/imagesurface.h"
+#include "labelprint/printrequest.h"
 #include "ui/designlayout.h"
 
 #include <QCheckBox>
@@ -53,13 +54,13 @@ QString sampleData(BarcodeKind kind) {
 // The sample is drawn at this resolution and scaled to the screen's.
 constexpr int kSampleDpi = 600;
 
-QDoubleSpinBox* mmSpin(QWidget* parent, const QString& name, int decimals, double min, double max) {
+QDoubleSpinBox* mmSpin(QWidget* parent, const QString& name, const settings::OptionLimit& limit) {
     auto* f = new QDoubleSpinBox(parent);
     f->setObjectName(name);
     f->setLocale(QLocale(QLocale::Czech));
-    f->setDecimals(decimals);
-    f->setSingleStep(decimals == 2 ? 0.01 : 0.1);
-    f->setRange(min, max);
+    f->setDecimals(limit.perOne == 100 ? 2 : 1);
+    f->setSingleStep(1.0 / limit.perOne);
+    f->setRange(limit.shownMin(), limit.shownMax());
     f->setSuffix(QStringLiteral(" mm"));
     f->setFixedSize(75, 22);
     return f;
@@ -125,8 +126,10 @@ SlotTab::SlotTab(ResolutionReader resolution, QWidget* parent)
         slotCaption[size_t(s)]->setObjectName(name + QStringLiteral("radekl"));
         auto* combo = captionCombo(table, name + QStringLiteral("druhcb"), kKindCaptions, 100);
         kindCombo[size_t(s)] = combo;
-        moduleSpin[size_t(s)] = mmSpin(table, name + QStringLiteral("modulspin"), 2, 0.01, 10.0);
-        heightSpin[size_t(s)] = mmSpin(table, name + QStringLiteral("vyskaspin"), 1, 0.1, 300.0);
+        moduleSpin[size_t(s)] =
+            mmSpin(table, name + QStringLiteral("modulspin"), settings::kModuleWidthLimit);
+        heightSpin[size_t(s)] =
+            mmSpin(table, name + QStringLiteral("vyskaspin"), settings::kBarHeightLimit);
         digitsCheck[size_t(s)] = new QCheckBox(table);
         digitsCheck[size_t(s)]->setObjectName(name + QStringLiteral("cislicechb"));
         auto* fit = captionCombo(table, name + QStringLiteral("prizpusobenicb"), kFitCaptions, 85);
@@ -137,13 +140,13 @@ SlotTab::SlotTab(ResolutionReader resolution, QWidget* parent)
         smallest->setLocale(QLocale(QLocale::Czech));
         smallest->setDecimals(1);
         smallest->setSingleStep(0.5);
-        smallest->setRange(0.1, settings::FontDescription::kMaxPointSize);
+        smallest->setRange(settings::kMinSizeLimit.shownMin(), settings::kMinSizeLimit.shownMax());
         smallest->setSuffix(QStringLiteral(" pt"));
         smallest->setFixedSize(65, 22);
         minSizeSpin[size_t(s)] = smallest;
         auto* lines = new QSpinBox(table);
         lines->setObjectName(name + QStringLiteral("radkuspin"));
-        lines->setRange(1, 99);
+        lines->setRange(settings::kLinesLimit.min, settings::kLinesLimit.max);
         lines->setFixedSize(45, 22);
         linesSpin[size_t(s)] = lines;
         QWidget* row[] = {slotCaption[size_t(s)],
@@ -330,18 +333,17 @@ void SlotTab::refresh() {
 
     const int dpi = warningDpi();
     const QLocale czech(QLocale::Czech);
-    QStringList warnings;
+    std::array<settings::BarcodeOptions, settings::SlotCount> perSlot{};
     for (int s = 0; s < settings::SlotCount; ++s) {
-        const settings::BarcodeOptions o = optionsOf(s);
-        if (!labelprint::eanModuleOutOfRange(o, dpi)) {
-            continue;
-        }
-        const double drawn = labelprint::moduleDots(o.moduleWidth, dpi) * 25.4 / dpi;
+        perSlot[size_t(s)] = optionsOf(s);
+    }
+    QStringList warnings;
+    for (const labelprint::RequestWarning& w : labelprint::barcodeWarnings(perSlot, dpi)) {
         warnings << QStringLiteral("%1: modul X vychází při %2 dpi na %3 mm, mimo 80–200 % "
                                    "jmenovitých 0,33 mm; čtečka u pokladny jej nemusí přečíst.")
-                        .arg(QString::fromUtf8(kSlotCaptions[s]))
-                        .arg(dpi)
-                        .arg(czech.toString(drawn, 'f', 3));
+                        .arg(QString::fromUtf8(kSlotCaptions[w.slot]))
+                        .arg(w.dpi)
+                        .arg(czech.toString(w.moduleMm, 'f', 3));
     }
     warningLabel->setText(warnings.join(QLatin1Char('\n')));
 }

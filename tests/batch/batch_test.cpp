@@ -159,6 +159,41 @@ TEST(BatchRun, PrintSetupOptionsShapeTheDocument) {
     }
 }
 
+TEST(BatchRun, AnEanModuleOutsideTheScannersRangeIsWarnedAndCheckFitCountsIt) {
+    // 0.15 mm is 7 dots at the PDF's 1200 dpi: 0.148 mm, below 80 % of 0.33 mm.
+    const QString warning = "dravelin-batch: warning: kods: the EAN module X comes to 0.148 mm at "
+                            "1200 dpi, outside 80-200 % of the nominal 0.33 mm; a till's scanner "
+                            "may not read it\n";
+    struct Case {
+        QStringList args;
+        int exitCode;
+        bool warned;
+    };
+    const Case cases[] = {
+        {{"--barcode", "kods=ean13,x=0.15"}, 0, true},
+        {{"--barcode", "kods=ean13,x=0.15", "--check-fit"}, 3, true},
+        {{"--barcode", "kods=ean13,x=0.33", "--check-fit"}, 0, false},
+        // Code 128 has no nominal module to keep to.
+        {{"--barcode", "kods=code128,x=0.15", "--check-fit"}, 0, false},
+    };
+    for (const Case& c : cases) {
+        BatchDir dir;
+        dir.write("codes.csv", "1;*8591234567893*;a;1;;;\r\n");
+        // The code alone on a tall label, so the check finds nothing else to count.
+        dir.write("dravelin.ini", "[setup]\r\nvyskabunky=60\r\nsloupce=2\r\nkodschb=1\r\n"
+                                  "kodstop=5\r\nkodchb=0\r\n"
+                                  "nazevchb=0\r\ncenachb=0\r\ntext1chb=0\r\ntext2chb=0\r\n"
+                                  "text3chb=0\r\n");
+        const Outcome o = runBatch(
+            QStringList{"--list", "codes.csv", "--settings", ".", "--pdf", "out.pdf"} + c.args,
+            dir.path());
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err.toStdString();
+        EXPECT_EQ(o.err.contains(warning), c.warned) << o.err.toStdString();
+        EXPECT_EQ(pdfPages(dir.path("out.pdf")), 1);
+    }
+}
+
 TEST(BatchRun, DefaultsComeFromTheProgramDirectory) {
     // A copy of the tool in a folder of its own finds seznam.db and dravelin.ini beside itself,
     // whatever the working directory.

@@ -227,7 +227,8 @@ TEST(FitBatch, MalformedFitIsAUsageFailure) {
         {"nazev", "say SLOT=shrink"},
         {"jmeno=shrink", "say SLOT=shrink"},
         {"nazev=squeeze", "the rule is shrink, wrap or off"},
-        {"nazev=shrink,min=0.5", "min wants a size"},
+        {"nazev=shrink,min=0.05", "min wants a size in points from 0.1 to 1024"},
+        {"nazev=shrink,min=1024.1", "min wants a size in points from 0.1 to 1024"},
         {"nazev=shrink,min=6,5", "does not go with shrink"},
         {"nazev=shrink,lines=2", "does not go with shrink"},
         {"text1=wrap,lines=0", "lines wants a whole number"},
@@ -239,6 +240,13 @@ TEST(FitBatch, MalformedFitIsAUsageFailure) {
         EXPECT_EQ(o.exitCode, 2) << c.fit.toStdString();
         EXPECT_TRUE(o.err.contains(c.said)) << o.err.toStdString();
         EXPECT_FALSE(QFile::exists(program.file("x.pdf")));
+    }
+    // The limits of the tab and of dravelin.ini: 0.1 pt, as a file may hold, is taken here too.
+    for (const char* fit : {"nazev=shrink,min=0.1", "nazev=shrink,min=0.5", "nazev=wrap,min=1024",
+                            "text1=wrap,lines=99"}) {
+        const Outcome o = runBatch(
+            {"--list", program.file("list.csv"), "--fit", fit, "--pdf", program.file("x.pdf")});
+        EXPECT_EQ(o.exitCode, 0) << fit << o.err.toStdString();
     }
     const Outcome twice = runBatch({"--list", program.file("list.csv"), "--fit", "nazev=shrink",
                                     "--fit", "nazev=wrap", "--pdf", program.file("x.pdf")});

@@ -4,10 +4,12 @@
 #include "labelprint/printrequest.h"
 #include "platform/fileerror.h"
 #include "settings/fontfile.h"
+#include "settings/sheetcatalogue.h"
 #include "support/sheets.h"
 #include "support/tempprogramdir.h"
 
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -27,7 +29,8 @@ TEST(PrintRequest, SettingsFolderGivesLayoutAndFontsAndTheReportTakesTheWholeReq
     EXPECT_EQ(request.layout.sloupce, 3);
     EXPECT_EQ(request.layout.nahore, settings::LayoutSettings{}.nahore);
     EXPECT_EQ(request.layout.lines[settings::Cena].font, fonts[settings::Cena]);
-    request.offsets = {{"laser", {15, -5}}};
+    // The workstation's printer offsets come with the folder.
+    EXPECT_EQ(request.offsets, (settings::PrinterOffsets{{"laser", {15, -5}}}));
 
     request.orientation = Orientation::Landscape;
     request.copies = 2;
@@ -59,11 +62,47 @@ TEST(PrintRequest, SettingsFolderGivesLayoutAndFontsAndTheReportTakesTheWholeReq
     EXPECT_EQ(again.title, "ceny");
 }
 
+TEST(PrintRequest, OverridesChangeWhatTheyNameAndNothingElseOrNothingAtAll) {
+    PrintRequest read;
+    read.layout.lines[settings::Kod].barcode = {settings::BarcodeKind::Ean13, 40, 120, false};
+    read.layout.lines[settings::Nazev].fit = {settings::FitRule::Mode::Shrink, 80, 2};
+    RequestOverrides o;
+    o.sheet = "avery zweckform 3651";
+    o.order = settings::FillOrder::Rows;
+    o.used = {{1, 3}, {40, 40}};
+    o.skip = 4;
+    o.fits = {{settings::Cena, {settings::FitRule::Mode::Wrap, 60, 3}}};
+    o.barcodes = {{settings::Kod, settings::BarcodeKind::Code128, 25, std::nullopt, std::nullopt}};
+    PrintRequest r = read;
+    applyOverrides(r, o);
+    settings::Sheet sheet = settings::findBuiltInSheet("3651")->sheet;
+    sheet.order = settings::FillOrder::Rows;
+    EXPECT_EQ(r.layout.sheet, sheet);
+    EXPECT_EQ(r.used, (settings::UsedPositions{0, 1, 2, 39}));
+    EXPECT_EQ(r.startPosition, 5);
+    EXPECT_EQ(r.layout.lines[settings::Cena].fit,
+              (settings::FitRule{settings::FitRule::Mode::Wrap, 60, 3}));
+    EXPECT_EQ(r.layout.lines[settings::Nazev].fit, read.layout.lines[settings::Nazev].fit);
+    // What the barcode choice leaves out stays the request's.
+    EXPECT_EQ(r.layout.lines[settings::Kod].barcode,
+              (settings::BarcodeOptions{settings::BarcodeKind::Code128, 25, 120, false}));
+
+    // A fault leaves the request as it was, the parts before it included.
+    PrintRequest kept = read;
+    o.used = {{41, 41}};
+    EXPECT_THROW(applyOverrides(kept, o), RequestFault);
+    EXPECT_EQ(kept.layout.sheet, read.layout.sheet);
+    EXPECT_EQ(kept.startPosition, read.startPosition);
+    EXPECT_EQ(kept.layout.lines[settings::Kod].barcode, read.layout.lines[settings::Kod].barcode);
+}
+
 TEST(PrintRequest, EachFaultIsTypedWithItsValues) {
     TempProgramDir dir;
     dir.write("plain", "x");
     ASSERT_TRUE(QDir().mkpath(dir.file("short")));
     dir.write("short/font", QByteArray(settings::kFontFileSize - 1, '\x01'));
+    ASSERT_TRUE(QDir().mkpath(dir.file("offset")));
+    dir.write("offset/dravelin.ini", "[tiskarny]\nlaser=15;-5\ninkjet=1;x\n");
     settings::Sheet zero = ::test::sheet3651();
     zero.width = 0;
 
@@ -82,6 +121,12 @@ TEST(PrintRequest, EachFaultIsTypedWithItsValues) {
         LabelReport report;
         takeRequest(report, r);
     };
+    const auto overridden = [](const std::function<void(RequestOverrides&)>& set) {
+        RequestOverrides o;
+        set(o);
+        PrintRequest r;
+        applyOverrides(r, o);
+    };
     const Case cases[] = {
         {"missing folder", [&] { readSettingsFolder(dir.file("nic")); },
          RequestFault::Kind::NoSettingsFolder,
@@ -94,6 +139,41 @@ TEST(PrintRequest, EachFaultIsTypedWithItsValues) {
              EXPECT_EQ(f.fileError(), platform::ReadBeyondEnd);
              EXPECT_EQ(QDir::cleanPath(f.path()), QDir::cleanPath(dir.file("short/font")));
          }},
+        {"printer offset that does not parse", [&] { readSettingsFolder(dir.file("offset")); },
+         RequestFault::Kind::PrinterOffset,
+         [&](const RequestFault& f) {
+             EXPECT_EQ(QDir::cleanPath(f.path()), QDir::cleanPath(dir.file("offset/dravelin.ini")));
+             EXPECT_EQ(f.offset().printer, "inkjet");
+             EXPECT_EQ(f.offset().value, "1;x");
+             EXPECT_TRUE(f.offset().unreadable);
+         }},
+        {"no such sheet",
+         [&] { overridden([](RequestOverrides& o) { o.sheet = "nic takového"; }); },
+         RequestFault::Kind::UnknownSheet,
+         [](const RequestFault& f) {
+             EXPECT_EQ(f.name(), "nic takového");
+             EXPECT_TRUE(f.candidates().isEmpty());
+         }},
+        {"not one sheet", [&] { overridden([](RequestOverrides& o) { o.sheet = "L71"; }); },
+         RequestFault::Kind::UnknownSheet,
+         [](const RequestFault& f) { EXPECT_TRUE(f.candidates().contains("Avery L7160")); }},
+        {"an order without a sheet",
+         [&] { overridden([](RequestOverrides& o) { o.order = settings::FillOrder::Rows; }); },
+         RequestFault::Kind::NeedsSheet, [](const RequestFault& f) { EXPECT_TRUE(f.forOrder()); }},
+        {"used positions without a sheet",
+         [&] { overridden([](RequestOverrides& o) {
+                   o.used = {{1, 2}};
+               }); },
+         RequestFault::Kind::NeedsSheet, [](const RequestFault& f) { EXPECT_FALSE(f.forOrder()); }},
+        {"used positions past the sheet",
+         [&] {
+             overridden([](RequestOverrides& o) {
+                 o.sheet = "3651";
+                 o.used = {{39, 41}};
+             });
+         },
+         RequestFault::Kind::UsedPastSheet,
+         [](const RequestFault& f) { EXPECT_EQ(f.perPage(), 40); }},
         {"sheet that cannot be printed", [&] { take(zero, 1); },
          RequestFault::Kind::SheetUnprintable,
          [&](const RequestFault& f) { EXPECT_EQ(f.reason(), settings::sheetProblem(zero)); }},

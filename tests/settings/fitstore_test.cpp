@@ -54,14 +54,18 @@ TEST(FitStore, IniSectionOnlyOnceUsedAndReadBack) {
 TEST(FitStore, HandWrittenValues) {
     TempProgramDir dir;
     dir.write("dravelin.ini", "[PRIZPUSOBENI]\nkods=ZMENSIT\nkod=zalomit;x;4\nnazev=oriznout;50;2\n"
-                              "cena=zmensit;0;2\ntext1=zalomit;70;0\n");
+                              "cena=zmensit;0;2\ntext1=zalomit;70;0\ntext2=wrap;1;99\n"
+                              "text3=Shrink;10241;100\n");
     const auto r = settings::readFitRules(platform::Profile(dir.file("dravelin.ini")));
     EXPECT_EQ(r[settings::Kods], (FitRule{Mode::Shrink, 60, 2})); // defaults for what is missing
     EXPECT_EQ(r[settings::Kod], (FitRule{Mode::Wrap, 60, 4}));    // a minimum that is no number
     EXPECT_EQ(r[settings::Nazev], FitRule{});                     // no such rule: off
     EXPECT_EQ(r[settings::Cena], (FitRule{Mode::Shrink, 60, 2})); // a minimum of 0 pt
     EXPECT_EQ(r[settings::Text1], (FitRule{Mode::Wrap, 70, 2}));  // 0 lines
-    EXPECT_EQ(r[settings::Text2], FitRule{});
+    // The command line's words, and the limits it takes: 0.1 pt and 99 lines, not 1024.1 pt or
+    // 100 lines.
+    EXPECT_EQ(r[settings::Text2], (FitRule{Mode::Wrap, 1, 99}));
+    EXPECT_EQ(r[settings::Text3], (FitRule{Mode::Shrink, 60, 2}));
 }
 
 class FitSnapshot : public ::testing::Test {
