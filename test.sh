@@ -42,7 +42,7 @@ export DRAVELIN_PG_CONNINFO
 # from files, the shared list on the test server; the first report fails the run.
 cmake -S "$DRAVELIN_ROOT" -B "$SAN_BUILD" -DCMAKE_BUILD_TYPE=Debug \
     -DDRAVELIN_SANITIZE=address,undefined >/dev/null
-SAN_PROGRAMS=(test_settings test_printlist test_labelprint test_ui test_batch)
+SAN_PROGRAMS=(test_settings test_printlist test_pricelist test_labelprint test_ui test_batch)
 cmake --build "$SAN_BUILD" -j "$(nproc)" --target "${SAN_PROGRAMS[@]}"
 for program in "${SAN_PROGRAMS[@]}"; do
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

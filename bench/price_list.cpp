@@ -34,7 +34,7 @@ QString priceList(long long rows, const char* ext) {
     if (!QFile::exists(csv)) {
         const int rc = QProcess::execute(
             QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(DRAVELIN_SOURCE_DIR "/tests/printlist/make_pricelists.py"),
+            {QStringLiteral(DRAVELIN_SOURCE_DIR "/tests/pricelist/make_pricelists.py"),
              QStringLiteral("big"), workDir().path(), QString::number(rows)});
         if (rc != 0) {
             throw std::runtime_error("make_pricelists.py big failed");

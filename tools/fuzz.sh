@@ -24,7 +24,7 @@ mkdir -p "$SEEDS/emf" "$SEEDS/lpf"
 # sheet target reads an input's first byte as the format (even XLSX, odd ODS).
 WORKBOOKS="$OUT/workbooks"
 # Debian's Python, which has the spreadsheet modules the test packages install.
-/usr/bin/python3 "$ROOT/tests/printlist/make_pricelists.py" "$WORKBOOKS"
+/usr/bin/python3 "$ROOT/tests/pricelist/make_pricelists.py" "$WORKBOOKS"
 mkdir -p "$OUT/seeds-csv" "$OUT/seeds-sheet"
 cp "$WORKBOOKS/pricelist.csv" "$OUT/seeds-csv/"
 { printf '\x00'; cat "$WORKBOOKS/pricelist.xlsx"; } >"$OUT/seeds-sheet/pricelist.xlsx"

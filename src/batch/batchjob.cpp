@@ -13,9 +13,9 @@
 #include "labelprint/printrequest.h"
 #include "platform/profile.h"
 #include "platform/programdir.h"
+#include "pricelist/pricelist.h"
 #include "printlist/openstore.h"
 #include "printlist/pgstore.h"
-#include "printlist/pricelist.h"
 #include "settings/fontfile.h"
 #include "settings/settingsfile.h"
 #include "settings/sheetcatalogue.h"
@@ -379,7 +379,7 @@ void addImported(Job& job, const QString& dir) {
         o.snapshot.isEmpty()
             ? settings::readSetup(platform::Profile(ini), settings::LayoutSettings{}).specznak
             : readSnapshot(o.snapshot).specznak;
-    std::unique_ptr<printlist::PriceListRows> rows;
+    std::unique_ptr<pricelist::PriceListRows> rows;
     {
         const CheckPass pass(kNothingAdded);
         pass.stopIfInterrupted();
@@ -404,7 +404,7 @@ void addImported(Job& job, const QString& dir) {
         store->connect();
         // A signal stops the transaction before the next row and it rolls back; only the
         // commit itself is not stopped.
-        added = printlist::appendPriceList(*store, *rows,
+        added = pricelist::appendPriceList(*store, *rows,
                                            [] { Job::stopIfInterrupted(kNothingAdded); });
     } catch (const printlist::DatabaseOutcomeUnknown&) {
         // "nothing was added" could be false, and a script that adds them again would double
@@ -414,11 +414,11 @@ void addImported(Job& job, const QString& dir) {
                                         "at the list before adding them again)")
                              .arg(target),
                          UnknownOutcome);
-    } catch (const printlist::PriceListError& e) {
+    } catch (const pricelist::PriceListError& e) {
         throw BatchError(e.text());
-    } catch (const printlist::PriceListRowsError& e) {
+    } catch (const pricelist::PriceListRowsError& e) {
         if (!e.faults().empty() &&
-            e.faults().front().kind == printlist::RowFault::Kind::StoreRefused) {
+            e.faults().front().kind == pricelist::RowFault::Kind::StoreRefused) {
             throw BatchError(QStringLiteral("%1: nothing was added: %2: %3")
                                  .arg(target, native(o.import), e.text()));
         }

@@ -3,9 +3,10 @@
 #include "batch/batcherror.h"
 #include "platform/fileerror.h"
 #include "platform/profile.h"
+#include "pricelist/opentable.h"
+#include "pricelist/savedmappings.h"
 #include "printlist/listfilerows.h"
 #include "printlist/openstore.h"
-#include "printlist/savedmappings.h"
 #include "printlist/storerows.h"
 #include "settings/fontfile.h"
 #include "settings/settingsfile.h"
@@ -134,19 +135,19 @@ std::unique_ptr<printlist::RowCursor> readServer(const QString& conninfo) {
     }
 }
 
-printlist::PriceListMapping importMapping(const Options& o, const QString& ini) {
-    printlist::PriceListMapping mapping;
+pricelist::PriceListMapping importMapping(const Options& o, const QString& ini) {
+    pricelist::PriceListMapping mapping;
     if (!o.mapping.isEmpty()) {
-        std::optional<printlist::PriceListMapping> saved;
+        std::optional<pricelist::PriceListMapping> saved;
         try {
-            saved = printlist::savedMapping(platform::Profile(ini), o.mapping);
+            saved = pricelist::savedMapping(platform::Profile(ini), o.mapping);
         } catch (const platform::Error& e) {
             throw fileError(
                 ini,
                 QStringLiteral("the mapping \"%1\" cannot be read: %2").arg(o.mapping, e.text()));
         }
         if (!saved) {
-            const QStringList names = printlist::savedMappingNames(platform::Profile(ini));
+            const QStringList names = pricelist::savedMappingNames(platform::Profile(ini));
             throw BatchError(QStringLiteral("--mapping %1: no such mapping in %2 (saved: %3)")
                                  .arg(o.mapping, QDir::toNativeSeparators(ini),
                                       names.isEmpty() ? QStringLiteral("none")
@@ -157,7 +158,7 @@ printlist::PriceListMapping importMapping(const Options& o, const QString& ini) 
     }
     for (const auto& [option, value] : o.mapItems) {
         try {
-            printlist::applyMappingOption(mapping, option, value);
+            pricelist::applyMappingOption(mapping, option, value);
         } catch (const platform::Error& e) {
             throw BatchError(e.text() + QStringLiteral(" (see dravelin-batch --help)"),
                              UsageFailure);
@@ -166,8 +167,8 @@ printlist::PriceListMapping importMapping(const Options& o, const QString& ini) 
     return mapping;
 }
 
-std::unique_ptr<printlist::PriceListRows> readPriceList(const Options& o,
-                                                        const printlist::PriceListMapping& mapping,
+std::unique_ptr<pricelist::PriceListRows> readPriceList(const Options& o,
+                                                        const pricelist::PriceListMapping& mapping,
                                                         const QString& specznak) {
     const QString& path = o.import;
     requireFile(path, QStringLiteral("price list"));
@@ -175,12 +176,12 @@ std::unique_ptr<printlist::PriceListRows> readPriceList(const Options& o,
         const bool worksheetGiven =
             std::any_of(o.mapItems.begin(), o.mapItems.end(),
                         [](const auto& item) { return item.first == QLatin1String("worksheet"); });
-        if (worksheetGiven && printlist::tableFormat(path) == printlist::TableFormat::Csv) {
+        if (worksheetGiven && pricelist::tableFormat(path) == pricelist::TableFormat::Csv) {
             throw BatchError(QStringLiteral("--worksheet %1: %2 is a CSV file, which has no sheets")
                                  .arg(mapping.worksheet, QDir::toNativeSeparators(path)),
                              UsageFailure);
         }
-        auto rows = std::make_unique<printlist::PriceListRows>(path, mapping, specznak);
+        auto rows = std::make_unique<pricelist::PriceListRows>(path, mapping, specznak);
         // The first product is never dropped in silence: a script's log shows the choice.
         if (rows->headerDetected()) {
             std::fprintf(stderr,
@@ -191,21 +192,21 @@ std::unique_ptr<printlist::PriceListRows> readPriceList(const Options& o,
                          rows->header().join(QStringLiteral(", ")).toLocal8Bit().constData());
         }
         return rows;
-    } catch (const printlist::PriceListError& e) {
-        using Fault = printlist::PriceListError::Fault;
+    } catch (const pricelist::PriceListError& e) {
+        using Fault = pricelist::PriceListError::Fault;
         if (e.fault() == Fault::NoColumn) {
             throw fileError(path, e.text());
         }
         throw BatchError(e.text());
-    } catch (const printlist::PriceListRowsError& e) {
+    } catch (const pricelist::PriceListRowsError& e) {
         QStringList lines;
         lines << fileError(path, QStringLiteral("%1 %2 cannot become labels; nothing was taken")
                                      .arg(e.total())
                                      .arg(e.total() == 1 ? QStringLiteral("row")
                                                          : QStringLiteral("rows")))
                      .text();
-        for (const printlist::RowFault& f : e.faults()) {
-            lines << QStringLiteral("  ") + printlist::describeFault(f);
+        for (const pricelist::RowFault& f : e.faults()) {
+            lines << QStringLiteral("  ") + pricelist::describeFault(f);
         }
         if (e.total() > qint64(e.faults().size())) {
             lines << QStringLiteral("  and %1 more").arg(e.total() - qint64(e.faults().size()));

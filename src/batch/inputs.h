@@ -5,7 +5,7 @@
 #include "batch/batcherror.h"
 #include "batch/options.h"
 #include "labelprint/printrequest.h"
-#include "printlist/pricelist.h"
+#include "pricelist/pricelist.h"
 #include "printlist/rowcursor.h"
 #include "settings/layoutsettings.h"
 
@@ -31,15 +31,15 @@ std::unique_ptr<printlist::RowCursor> readServer(const QString& conninfo);
 
 // The mapping of --mapping (saved in `ini`) with the --map items over it. Throws BatchError
 // for a mapping that is not saved there or an item that cannot be read.
-printlist::PriceListMapping importMapping(const Options& o, const QString& ini);
+pricelist::PriceListMapping importMapping(const Options& o, const QString& ini);
 
 // The labels of price list o.import read through `mapping`, the whole file checked first; a
 // first row taken as the header without --header is said on standard error. Throws
 // BatchError: a file that cannot be read, a sheet or column that is not there, --worksheet
 // for a CSV file, or the rows that cannot become labels, each on its own line with its line
 // number.
-std::unique_ptr<printlist::PriceListRows> readPriceList(const Options& o,
-                                                        const printlist::PriceListMapping& mapping,
+std::unique_ptr<pricelist::PriceListRows> readPriceList(const Options& o,
+                                                        const pricelist::PriceListMapping& mapping,
                                                         const QString& specznak);
 
 // A fault of the print request as the batch tool's one line says it, with its exit code;

@@ -4,7 +4,7 @@
 
 #include "batch/batcherror.h"
 #include "labelprint/barcode.h"
-#include "printlist/pricelist.h"
+#include "pricelist/pricelist.h"
 #include "settings/layoutsettings.h"
 
 #include <QRegularExpression>
@@ -381,10 +381,10 @@ Options parseOptions(const QStringList& args) {
                                    "FIELD=COLUMN"));
     }
     // A malformed mapping item is a wrong command line, said before anything is read.
-    printlist::PriceListMapping scratch;
+    pricelist::PriceListMapping scratch;
     for (const auto& [option, value] : o.mapItems) {
         try {
-            printlist::applyMappingOption(scratch, option, value);
+            pricelist::applyMappingOption(scratch, option, value);
         } catch (const platform::Error& e) {
             throw usage(e.text());
         }

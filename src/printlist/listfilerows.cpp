@@ -2,6 +2,7 @@
 
 #include "platform/fileerror.h"
 #include "platform/regularfile.h"
+#include "printlist/listfields.h"
 #include "printlist/listline.h"
 
 #include <fcntl.h>
@@ -17,11 +18,7 @@ const QChar kSeparator = QLatin1Char(';');
 
 // The table's columns, in the file's order: kod before kods.
 const QStringList& fieldNames() {
-    static const QStringList names{QStringLiteral("id"),    QStringLiteral("kod"),
-                                   QStringLiteral("kods"),  QStringLiteral("nazev"),
-                                   QStringLiteral("cena"),  QStringLiteral("text1"),
-                                   QStringLiteral("text2"), QStringLiteral("text3")};
-    return names;
+    return listFieldNames();
 }
 
 int valueCount(const QString& line) {

@@ -1,12 +1,14 @@
 #include "printlist/store.h"
 
+#include "printlist/listfields.h"
+
 #include <vector>
 
 namespace printlist {
 
 QString listValueName(int field) {
-    static const char* const names[] = {"kod", "kods", "nazev", "cena", "text1", "text2", "text3"};
-    return field >= 0 && field < 7 ? QString::fromLatin1(names[field]) : QString::number(field + 1);
+    return field >= 0 && field < kLabelValueCount ? listFieldNames()[field + 1]
+                                                  : QString::number(field + 1);
 }
 
 DatabaseBusy::DatabaseBusy()

@@ -9,12 +9,12 @@
 #include "platform/programdir.h"
 #include "platform/prompts.h"
 #include "platform/qtsettings.h"
+#include "pricelist/savedmappings.h"
 #include "printlist/listcommands.h"
 #include "printlist/listfile.h"
 #include "printlist/listundo.h"
 #include "printlist/openstore.h"
 #include "printlist/pgstore.h"
-#include "printlist/savedmappings.h"
 #include "settings/barcodestore.h"
 #include "settings/fitstore.h"
 #include "settings/fontfile.h"
@@ -647,7 +647,7 @@ void TForm1::nacistcenikbClick() {
         // The section appears in dravelin.ini only now, when a mapping is saved.
         platform::guard([&] {
             platform::Profile profile(ini);
-            printlist::saveMapping(profile, choice->saveAs, choice->mapping);
+            pricelist::saveMapping(profile, choice->saveAs, choice->mapping);
         });
     }
     QString added;
@@ -670,7 +670,7 @@ void TForm1::nacistcenikbClick() {
     recordedListCommand(QStringLiteral("načíst ceník"), false, [&] {
         try {
             qint64 rows = 0;
-            const qint64 labels = printlist::importPriceList(*store_, *chosen, choice->mapping,
+            const qint64 labels = pricelist::importPriceList(*store_, *chosen, choice->mapping,
                                                              specznak, &rows, tick);
             // The verb agrees with the count: přidán 1 štítek, přidány 2 štítky, přidáno 5.
             const char* verb = labels == 1                    ? "Přidán"
@@ -680,13 +680,13 @@ void TForm1::nacistcenikbClick() {
                         .arg(QString::fromUtf8(verb), platform::czechCount(labels),
                              platform::czechCount(rows, platform::kRowsGenitive));
             return true;
-        } catch (const printlist::PriceListError& e) {
-            if (e.fault() == printlist::PriceListError::Fault::Cancelled) {
+        } catch (const pricelist::PriceListError& e) {
+            if (e.fault() == pricelist::PriceListError::Fault::Cancelled) {
                 added = dialogs::czechText(e);
             } else {
                 say(dialogs::czechText(e));
             }
-        } catch (const printlist::PriceListRowsError& e) {
+        } catch (const pricelist::PriceListRowsError& e) {
             say(dialogs::czechText(e));
         }
         return false;

@@ -1,8 +1,9 @@
 #include "ui/pricelistdialog.h"
 
 #include "platform/profile.h"
-#include "printlist/mappingguess.h"
-#include "printlist/savedmappings.h"
+#include "pricelist/mappingguess.h"
+#include "pricelist/opentable.h"
+#include "pricelist/savedmappings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,10 +19,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-using printlist::FieldRule;
-using printlist::PriceListError;
-using printlist::PriceListMapping;
-using printlist::RowFault;
+using pricelist::FieldRule;
+using pricelist::PriceListError;
+using pricelist::PriceListMapping;
+using pricelist::RowFault;
 
 namespace dialogs {
 
@@ -90,7 +91,7 @@ QString czechText(const RowFault& f) {
     case RowFault::Kind::BadCopies:
         what = QStringLiteral("počet „%1“ ve sloupci %2 není celé číslo od 0 do %3")
                    .arg(f.value, f.column)
-                   .arg(printlist::kMaxCopiesPerRow);
+                   .arg(pricelist::kMaxCopiesPerRow);
         break;
     case RowFault::Kind::TooLarge:
         what = QStringLiteral("cena ze sloupce %1 je příliš velká").arg(f.column);
@@ -122,7 +123,7 @@ QString czechText(const RowFault& f) {
                              : QStringLiteral("řádek %1, %2: %3").arg(f.line).arg(f.field, what);
 }
 
-QString czechText(const printlist::PriceListRowsError& e) {
+QString czechText(const pricelist::PriceListRowsError& e) {
     QStringList lines;
     lines << QStringLiteral("Ceník nelze načíst: řádků, ze kterých nejdou udělat štítky: %1. "
                             "Do seznamu nebylo přidáno nic.")
@@ -215,7 +216,7 @@ PriceListDialog::PriceListDialog(const dialogs::PriceListRequest& request, QWidg
     saved = new QComboBox(this);
     saved->setObjectName(QStringLiteral("ulozenecb"));
     saved->addItem(QString());
-    saved->addItems(printlist::savedMappingNames(platform::Profile(request.iniPath)));
+    saved->addItems(pricelist::savedMappingNames(platform::Profile(request.iniPath)));
     source->addWidget(saved);
     top->addLayout(source);
 
@@ -225,21 +226,21 @@ PriceListDialog::PriceListDialog(const dialogs::PriceListRequest& request, QWidg
     grid->addWidget(new QLabel(QStringLiteral("sloupec (cena)"), this), 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("množství"), this), 0, 3);
     grid->addWidget(new QLabel(QStringLiteral("jednotka"), this), 0, 4);
-    for (int f = 0; f < printlist::kMappedFields; ++f) {
+    for (int f = 0; f < pricelist::kMappedFields; ++f) {
         FieldControls& c = fields[size_t(f)];
         grid->addWidget(new QLabel(QString::fromUtf8(kFieldCaptions[f]), this), f + 1, 0);
         c.kind = new QComboBox(this);
-        c.kind->setObjectName(printlist::mappedFieldNames()[f] + QStringLiteral("druh"));
+        c.kind->setObjectName(pricelist::mappedFieldNames()[f] + QStringLiteral("druh"));
         for (const char* k : kKinds) {
             c.kind->addItem(QString::fromUtf8(k));
         }
         c.column = columnCombo(this);
-        c.column->setObjectName(printlist::mappedFieldNames()[f] + QStringLiteral("sloupec"));
+        c.column->setObjectName(pricelist::mappedFieldNames()[f] + QStringLiteral("sloupec"));
         c.quantity = columnCombo(this);
         c.unit = columnCombo(this);
         c.per100 = new QCheckBox(QStringLiteral("za 100 g / 100 ml"), this);
         c.pattern = new QLineEdit(this);
-        c.pattern->setObjectName(printlist::mappedFieldNames()[f] + QStringLiteral("vzor"));
+        c.pattern->setObjectName(pricelist::mappedFieldNames()[f] + QStringLiteral("vzor"));
         c.pattern->setPlaceholderText(QStringLiteral("např. {PSČ} {Obec} nebo {Cena} Kč"));
         grid->addWidget(c.kind, f + 1, 1);
         grid->addWidget(c.column, f + 1, 2);
@@ -258,11 +259,11 @@ PriceListDialog::PriceListDialog(const dialogs::PriceListRequest& request, QWidg
         connect(c.pattern, &QLineEdit::textChanged, this, [this] { refresh(); });
         showKind(f);
     }
-    grid->addWidget(new QLabel(QStringLiteral("počet štítků"), this), printlist::kMappedFields + 1,
+    grid->addWidget(new QLabel(QStringLiteral("počet štítků"), this), pricelist::kMappedFields + 1,
                     0);
     copies = columnCombo(this);
     copies->setObjectName(QStringLiteral("pocetcb"));
-    grid->addWidget(copies, printlist::kMappedFields + 1, 1, 1, 2);
+    grid->addWidget(copies, pricelist::kMappedFields + 1, 1, 1, 2);
     top->addLayout(grid);
 
     top->addWidget(
@@ -304,14 +305,14 @@ PriceListDialog::PriceListDialog(const dialogs::PriceListRequest& request, QWidg
     // the header's names.
     filling_ = true;
     try {
-        const QStringList sheets = printlist::worksheetNames(request.path);
+        const QStringList sheets = pricelist::worksheetNames(request.path);
         sheet->addItems(sheets);
-        const auto first = printlist::previewPriceList(request.path, {}, request.specznak, 1);
+        const auto first = pricelist::previewPriceList(request.path, {}, request.specznak, 1);
         header->setChecked(first.hasHeader);
         fillColumns(first.columns, first.hasHeader);
         const PriceListMapping guess =
-            first.hasHeader ? printlist::guessMapping(first.columns) : PriceListMapping{};
-        for (int f = 0; f < printlist::kMappedFields; ++f) {
+            first.hasHeader ? pricelist::guessMapping(first.columns) : PriceListMapping{};
+        for (int f = 0; f < pricelist::kMappedFields; ++f) {
             FieldControls& c = fields[size_t(f)];
             const FieldRule& r = guess.fields[size_t(f)];
             c.kind->setCurrentIndex(choiceOf(r));
@@ -379,7 +380,7 @@ void PriceListDialog::fillColumns(const QStringList& columns, bool hasHeader) {
 
 PriceListMapping PriceListDialog::mapping() const {
     PriceListMapping m;
-    for (int f = 0; f < printlist::kMappedFields; ++f) {
+    for (int f = 0; f < pricelist::kMappedFields; ++f) {
         const FieldControls& c = fields[size_t(f)];
         FieldRule& r = m.fields[size_t(f)];
         r.kind = kindOf(c.kind->currentIndex());
@@ -422,13 +423,13 @@ void PriceListDialog::setMapping(const PriceListMapping& m) {
         bare.worksheet = sheet->count() > 0 ? sheet->currentText() : QString();
         bare.header = m.header;
         bare.delimiter = m.delimiter;
-        const auto p = printlist::previewPriceList(request_.path, bare, request_.specznak, 1);
+        const auto p = pricelist::previewPriceList(request_.path, bare, request_.specznak, 1);
         header->setChecked(p.hasHeader);
         fillColumns(p.columns, p.hasHeader);
     } catch (const PriceListError&) {
         // refresh() says it.
     }
-    for (int f = 0; f < printlist::kMappedFields; ++f) {
+    for (int f = 0; f < pricelist::kMappedFields; ++f) {
         FieldControls& c = fields[size_t(f)];
         const FieldRule& r = m.fields[size_t(f)];
         c.kind->setCurrentIndex(choiceOf(r));
@@ -453,7 +454,7 @@ void PriceListDialog::loadSaved(const QString& name) {
         return;
     }
     try {
-        if (const auto m = printlist::savedMapping(platform::Profile(request_.iniPath), name)) {
+        if (const auto m = pricelist::savedMapping(platform::Profile(request_.iniPath), name)) {
             setMapping(*m);
             saveAs->setText(name);
         }
@@ -472,7 +473,7 @@ void PriceListDialog::reloadColumns() {
         bare.worksheet = sheet->count() > 0 ? sheet->currentText() : QString();
         bare.header = header->isChecked();
         bare.delimiter = delimiter->currentData().toChar();
-        const auto p = printlist::previewPriceList(request_.path, bare, request_.specznak, 1);
+        const auto p = pricelist::previewPriceList(request_.path, bare, request_.specznak, 1);
         fillColumns(p.columns, p.hasHeader);
     } catch (const PriceListError&) {
         // refresh() says it.
@@ -489,7 +490,7 @@ void PriceListDialog::refresh() {
     QString warning; // said, but the labels can still be added
     bool rowFaults = false;
     try {
-        const auto p = printlist::previewPriceList(request_.path, mapping(), request_.specznak, 20);
+        const auto p = pricelist::previewPriceList(request_.path, mapping(), request_.specznak, 20);
         preview->setRowCount(int(p.rows.size()));
         for (int r = 0; r < int(p.rows.size()); ++r) {
             const auto& row = p.rows[size_t(r)];
@@ -507,7 +508,7 @@ void PriceListDialog::refresh() {
             }
             preview->setItem(r, 8, new QTableWidgetItem(QString::number(row.copies)));
             // A spreadsheet that showed the code as "8,594E+12" kept only those digits.
-            if (!row.values.isEmpty() && printlist::isScientificNotation(row.values[0])) {
+            if (!row.values.isEmpty() && pricelist::isScientificNotation(row.values[0])) {
                 const QString why =
                     QStringLiteral("řádek %1: kód „%2“ je číslo ve vědeckém zápisu, číslice za "
                                    "ním se ztratily; v tabulce nastavte sloupci formát text")
@@ -529,7 +530,7 @@ void PriceListDialog::refresh() {
     } catch (const PriceListError& e) {
         problem = dialogs::czechText(e);
     }
-    if (!saveAs->text().trimmed().isEmpty() && !printlist::isMappingName(saveAs->text())) {
+    if (!saveAs->text().trimmed().isEmpty() && !pricelist::isMappingName(saveAs->text())) {
         problem = QStringLiteral("Název mapování nesmí být prázdný, obsahovat „=“, „[“ ani „]“ "
                                  "a začínat „;“.");
     }

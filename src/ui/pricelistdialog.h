@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/answerqueue.h"
-#include "printlist/pricelist.h"
+#include "pricelist/pricelist.h"
 
 #include <QDialog>
 #include <array>
@@ -26,7 +26,7 @@ struct PriceListRequest {
 };
 
 struct PriceListChoice {
-    printlist::PriceListMapping mapping;
+    pricelist::PriceListMapping mapping;
     QString saveAs; // a name to save the mapping under; empty: not saved
 };
 
@@ -36,9 +36,9 @@ platform::AnswerQueue<PriceListRequest, std::optional<PriceListChoice>>& priceLi
 std::optional<PriceListChoice> runPriceListDialog(const PriceListRequest& request);
 
 // The Czech words of the window for a price list's faults.
-QString czechText(const printlist::PriceListError& e);
-QString czechText(const printlist::RowFault& f);
-QString czechText(const printlist::PriceListRowsError& e);
+QString czechText(const pricelist::PriceListError& e);
+QString czechText(const pricelist::RowFault& f);
+QString czechText(const pricelist::PriceListRowsError& e);
 
 } // namespace dialogs
 
@@ -48,9 +48,9 @@ class PriceListDialog : public QDialog {
     explicit PriceListDialog(const dialogs::PriceListRequest& request, QWidget* parent = nullptr);
 
     // The mapping the controls show.
-    printlist::PriceListMapping mapping() const;
+    pricelist::PriceListMapping mapping() const;
     // Puts a mapping on the controls and shows its preview.
-    void setMapping(const printlist::PriceListMapping& mapping);
+    void setMapping(const pricelist::PriceListMapping& mapping);
     dialogs::PriceListChoice choice() const;
 
     struct FieldControls {
@@ -61,7 +61,7 @@ class PriceListDialog : public QDialog {
         QCheckBox* per100;
         QLineEdit* pattern; // "vzor ze sloupců": "{PSČ} {Obec}"
     };
-    std::array<FieldControls, printlist::kMappedFields> fields;
+    std::array<FieldControls, pricelist::kMappedFields> fields;
     QComboBox* sheet;
     QComboBox* delimiter; // a CSV file's delimiter: "automaticky" or one chosen
     QCheckBox* header;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/error.h"
-#include "printlist/pricelist.h"
+#include "pricelist/pricelist.h"
 
 #include <QFile>
 #include <cstdint>
@@ -15,15 +15,15 @@ namespace fuzz {
 
 // One line of the first column, the smallest mapping any table takes; and one that computes a
 // price, a unit price and a sale line and reads copies, for a table of seven columns or more.
-inline std::vector<printlist::PriceListMapping> priceListMappings() {
-    printlist::PriceListMapping plain;
-    printlist::applyMappingOption(plain, QStringLiteral("map"), QStringLiteral("kod=1"));
-    printlist::PriceListMapping computed;
+inline std::vector<pricelist::PriceListMapping> priceListMappings() {
+    pricelist::PriceListMapping plain;
+    pricelist::applyMappingOption(plain, QStringLiteral("map"), QStringLiteral("kod=1"));
+    pricelist::PriceListMapping computed;
     for (const auto& [option, value] :
          {std::pair{"map", "kod=1"}, std::pair{"map", "nazev={2} {1}"},
           std::pair{"price", "cena=3"}, std::pair{"unit-price", "text1=3,4,5"},
           std::pair{"sale-line", "text2=6"}, std::pair{"copies", "7"}}) {
-        printlist::applyMappingOption(computed, QString::fromLatin1(option),
+        pricelist::applyMappingOption(computed, QString::fromLatin1(option),
                                       QString::fromUtf8(value));
     }
     return {plain, computed};
@@ -37,14 +37,14 @@ inline void readPriceList(const QString& path, const std::uint8_t* data, std::si
         }
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
-    static const std::vector<printlist::PriceListMapping> mappings = priceListMappings();
-    for (const printlist::PriceListMapping& mapping : mappings) {
+    static const std::vector<pricelist::PriceListMapping> mappings = priceListMappings();
+    for (const pricelist::PriceListMapping& mapping : mappings) {
         try {
-            (void)printlist::previewPriceList(path, mapping, QStringLiteral("*"), 5);
+            (void)pricelist::previewPriceList(path, mapping, QStringLiteral("*"), 5);
         } catch (const platform::Error&) {
         }
         try {
-            printlist::PriceListRows rows(path, mapping, QStringLiteral("*"));
+            pricelist::PriceListRows rows(path, mapping, QStringLiteral("*"));
             // At most a few thousand labels: copies may ask for many of one row.
             int left = 5000;
             for (rows.first(); !rows.eof() && left > 0; rows.next(), --left) {

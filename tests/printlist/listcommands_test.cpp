@@ -1,4 +1,4 @@
-#include "listfixture.h"
+#include "support/listfixture.h"
 #include "support/lockholder.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "listfixture.h"
+#include "support/listfixture.h"
 
 #include "platform/fileerror.h"
 #include "printlist/listfile.h"

@@ -1,6 +1,6 @@
 // One step back for the commands that remove rows, on both stores: the rows return with their
 // contents, in their places, for every workstation of the list.
-#include "listfixture.h"
+#include "support/listfixture.h"
 
 #include "printlist/listfile.h"
 #include "printlist/listundo.h"

@@ -1,6 +1,6 @@
 // The boxes the window shows for the snapshot and list-file commands: the core throws, the
 // window words each fault as the user has always seen it.
-#include "printlist/listfixture.h"
+#include "support/listfixture.h"
 
 #include "settings/sheetstore.h"
 #include "settings/snapshot.h"

@@ -146,8 +146,8 @@ TEST_P(PriceListWindow, ABadRowIsSaidInCzechAndAddsNothing) {
     ASSERT_FALSE(form.fatalError());
     dir.write("cenik.csv", "Název;Cena\nMáslo;14,90\nChléb;zdarma\n");
     dialogs::PriceListChoice choice;
-    printlist::applyMappingOption(choice.mapping, "map", "nazev=Název");
-    printlist::applyMappingOption(choice.mapping, "price", "cena=Cena");
+    pricelist::applyMappingOption(choice.mapping, "map", "nazev=Název");
+    pricelist::applyMappingOption(choice.mapping, "price", "cena=Cena");
     prompts::setNextFileName(dir.file("cenik.csv"));
     dialogs::priceListAnswers().queue(choice);
     form.nacistcenikbClick();
@@ -213,7 +213,7 @@ TEST(PriceListDialogGuess, AUsualHeaderMapsItselfAndAScientificCodeIsFlagged) {
     EXPECT_FALSE(text2.column->isVisibleTo(&dialog));
     text2.pattern->setText("{Název} ({Množství} {Jednotka})");
     EXPECT_EQ(dialog.preview->item(0, 6)->text(), "Máslo (250 g)");
-    EXPECT_EQ(dialog.mapping().fields[4].kind, printlist::FieldRule::Kind::Column);
+    EXPECT_EQ(dialog.mapping().fields[4].kind, pricelist::FieldRule::Kind::Column);
     EXPECT_EQ(dialog.mapping().fields[4].column, "{Název} ({Množství} {Jednotka})");
 
     for (auto& f : dialog.fields) {

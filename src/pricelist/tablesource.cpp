@@ -1,8 +1,7 @@
-#include "printlist/tablesource.h"
+#include "pricelist/tablesource.h"
 
 #include "platform/codepage.h"
 #include "printlist/listfilereader.h"
-#include "printlist/spreadsheets.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +11,7 @@
 #include <map>
 #include <tuple>
 
-namespace printlist {
+namespace pricelist {
 namespace {
 
 constexpr char kCtrlZ = 26;
@@ -181,8 +180,8 @@ class CsvFile {
             utf16_ = true;
             return;
         }
-        encoding_ = detectListFileEncoding(file_);
-        if (encoding_ != ListFileEncoding::Cp1250) {
+        encoding_ = printlist::detectListFileEncoding(file_);
+        if (encoding_ != printlist::ListFileEncoding::Cp1250) {
             decoder_ = QStringDecoder(QStringDecoder::Utf8);
         }
     }
@@ -200,7 +199,7 @@ class CsvFile {
             ended_ = true;
             return false;
         }
-        QString chunk = encoding_ == ListFileEncoding::Cp1250 && !utf16_
+        QString chunk = encoding_ == printlist::ListFileEncoding::Cp1250 && !utf16_
                             ? platform::fromCp1250(bytes)
                             : decoder_.decode(bytes);
         if (first_) {
@@ -244,7 +243,7 @@ class CsvFile {
 
     QString path_;
     QFile file_;
-    ListFileEncoding encoding_ = ListFileEncoding::Cp1250;
+    printlist::ListFileEncoding encoding_ = printlist::ListFileEncoding::Cp1250;
     QStringDecoder decoder_;
     bool utf16_ = false;
     bool first_ = true;
@@ -378,53 +377,12 @@ std::unique_ptr<TableSource> csvTable(QChar delimiter, std::function<bool(QStrin
     return std::make_unique<CsvTable>(delimiter, std::move(refill), path);
 }
 
-TableFormat tableFormat(const QString& path) {
-    QFile file(path);
-    if (!QFileInfo::exists(path)) {
-        throw unreadable(path, QStringLiteral("no such file"));
-    }
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        throw unreadable(path, QFileInfo(path).isDir() ? QStringLiteral("is a folder")
-                                                       : file.errorString());
-    }
-    const QByteArray head = file.read(8);
-    // A workbook locked by a password is no zip but a compound file holding the encrypted one.
-    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
-        throw PriceListError(PriceListError::Fault::Encrypted,
-                             QStringLiteral("%1: the spreadsheet is locked by a password or is "
-                                            "an old binary workbook; save it as .xlsx, .ods or "
-                                            "CSV without a password")
-                                 .arg(shown(path)));
-    }
-    if (!head.startsWith("PK\x03\x04")) {
-        return TableFormat::Csv;
-    }
-    return spreadsheetFormat(path);
+std::unique_ptr<TableSource> openCsvFile(const QString& path, QChar delimiter) {
+    return std::make_unique<CsvFileTable>(path, delimiter);
 }
 
-QStringList worksheetNames(const QString& path) {
-    switch (tableFormat(path)) {
-    case TableFormat::Csv:
-        return {};
-    case TableFormat::Xlsx:
-        return xlsxSheetNames(path);
-    case TableFormat::Ods:
-        return odsSheetNames(path);
-    }
-    return {};
+PriceListError unreadableFile(const QString& path, const QString& why) {
+    return unreadable(path, why);
 }
 
-std::unique_ptr<TableSource> openTable(const QString& path, const QString& worksheet,
-                                       QChar delimiter) {
-    switch (tableFormat(path)) {
-    case TableFormat::Csv:
-        return std::make_unique<CsvFileTable>(path, delimiter);
-    case TableFormat::Xlsx:
-        return openXlsx(path, worksheet);
-    case TableFormat::Ods:
-        return openOds(path, worksheet);
-    }
-    return {};
-}
-
-} // namespace printlist
+} // namespace pricelist

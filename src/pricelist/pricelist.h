@@ -4,10 +4,10 @@
 // import adds all labels or none.
 #pragma once
 
-#include "printlist/pricenumber.h"
+#include "pricelist/pricenumber.h"
+#include "pricelist/tablesource.h"
 #include "printlist/rowcursor.h"
 #include "printlist/store.h"
-#include "printlist/tablesource.h"
 
 #include <algorithm>
 #include <array>
@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-namespace printlist {
+namespace pricelist {
 
 // The label lines a mapping fills, in this order: kod, nazev, cena, text1, text2, text3.
 inline constexpr int kMappedFields = 6;
@@ -195,7 +195,7 @@ using ReadProgress = std::function<bool(qint64 rowsRead)>;
 // The labels of a price list as the layout run reads them, each row as often as its copies
 // say, read from the file as the run moves on. The whole file is checked first. Fields as a
 // list file's: 0 "id", then kod, kods, nazev, cena, text1, text2, text3.
-class PriceListRows : public StreamedRows {
+class PriceListRows : public printlist::StreamedRows {
   public:
     // Throws PriceListError for a file that cannot be read, that holds no row of data (Empty)
     // or that lacks a column the mapping names by number (NoColumn), PriceListRowsError for
@@ -250,15 +250,15 @@ class PriceListRows : public StreamedRows {
 // `sourceRows` when given. Throws PriceListError or
 // PriceListRowsError before anything is added; a store that refuses the rows throws
 // DatabaseError and holds none of them.
-qint64 importPriceList(Store& store, const QString& path, const PriceListMapping& mapping,
-                       const QString& specznak, qint64* sourceRows = nullptr,
-                       const ReadProgress& progress = {});
+qint64 importPriceList(printlist::Store& store, const QString& path,
+                       const PriceListMapping& mapping, const QString& specznak,
+                       qint64* sourceRows = nullptr, const ReadProgress& progress = {});
 
 // The same from rows already checked, without reloading the list view (the batch tool has
 // none); `beforeRow` runs before each label is handed to the store and may throw to stop.
 // Throws PriceListRowsError (StoreRefused, with the file's line) for a value the store cannot
 // hold and DatabaseError when the store fails otherwise; none of the rows is then in.
-qint64 appendPriceList(Store& store, PriceListRows& rows,
+qint64 appendPriceList(printlist::Store& store, PriceListRows& rows,
                        const std::function<void()>& beforeRow = {});
 
-} // namespace printlist
+} // namespace pricelist

@@ -4,9 +4,9 @@
 // with or without diacritics.
 #pragma once
 
-#include "printlist/pricelist.h"
+#include "pricelist/pricelist.h"
 
-namespace printlist {
+namespace pricelist {
 
 // Lower case without diacritics or the blanks around: "Kód " -> "kod".
 QString foldedName(const QString& text);
@@ -19,4 +19,4 @@ PriceListMapping guessMapping(const QStringList& columns);
 // the digits behind it are lost, so it is no code.
 bool isScientificNotation(const QString& cell);
 
-} // namespace printlist
+} // namespace pricelist

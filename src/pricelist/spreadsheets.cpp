@@ -1,4 +1,4 @@
-#include "printlist/spreadsheets.h"
+#include "pricelist/spreadsheets.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace printlist {
+namespace pricelist {
 namespace {
 
 using Fault = PriceListError::Fault;
@@ -974,4 +974,4 @@ std::unique_ptr<TableSource> openOds(const QString& path, const QString& workshe
     return std::make_unique<OdsTable>(path, worksheet);
 }
 
-} // namespace printlist
+} // namespace pricelist

@@ -1,13 +1,13 @@
-// The workbook readers behind openTable(): XLSX and ODS files opened with QuaZip and read with
-// Qt's XML stream reader, a row at a time, and the display of a cell's number as a Czech
+// The workbook readers opentable.h dispatches to: XLSX and ODS files opened with QuaZip and read
+// with Qt's XML stream reader, a row at a time, and the display of a cell's number as a Czech
 // spreadsheet program shows it.
 #pragma once
 
-#include "printlist/tablesource.h"
+#include "pricelist/tablesource.h"
 
 #include <QDateTime>
 
-namespace printlist {
+namespace pricelist {
 
 // Xlsx or Ods by the zip's contents. Throws PriceListError (Damaged: neither).
 TableFormat spreadsheetFormat(const QString& path);
@@ -37,4 +37,4 @@ QString builtinNumberFormat(int id);
 // A date and time of a serial day number as workbooks count them.
 QDateTime serialDateTime(double serial, bool date1904);
 
-} // namespace printlist
+} // namespace pricelist

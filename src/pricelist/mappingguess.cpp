@@ -1,9 +1,9 @@
-#include "printlist/mappingguess.h"
+#include "pricelist/mappingguess.h"
 
 #include <QRegularExpression>
 #include <initializer_list>
 
-namespace printlist {
+namespace pricelist {
 namespace {
 
 enum Field { Kod, Nazev, Cena, Text1 };
@@ -97,4 +97,4 @@ bool isScientificNotation(const QString& cell) {
     return shown.match(cell).hasMatch();
 }
 
-} // namespace printlist
+} // namespace pricelist

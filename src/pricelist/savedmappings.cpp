@@ -1,8 +1,8 @@
-#include "printlist/savedmappings.h"
+#include "pricelist/savedmappings.h"
 
 #include "platform/codepage.h"
 
-namespace printlist {
+namespace pricelist {
 
 QStringList savedMappingNames(const platform::Profile& ini) {
     return ini.keys(QString::fromLatin1(kMappingSection));
@@ -34,4 +34,4 @@ void saveMapping(platform::Profile& ini, const QString& name, const PriceListMap
     ini.save();
 }
 
-} // namespace printlist
+} // namespace pricelist

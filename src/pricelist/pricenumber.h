@@ -7,7 +7,7 @@
 #include <QtGlobal>
 #include <optional>
 
-namespace printlist {
+namespace pricelist {
 
 // units / 10^scale.
 struct Decimal {
@@ -62,4 +62,4 @@ UnitPrice unitPrice(const Decimal& price, const Decimal& quantity, PackUnit unit
 // "Nejnižší cena za 30 dní: 34,90 Kč".
 QString saleLine(qint64 haler);
 
-} // namespace printlist
+} // namespace pricelist

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-namespace printlist {
+namespace pricelist {
 
 // Why a price-list file cannot be read. text() is English; the window words it in Czech from
 // fault() and the fields.
@@ -86,17 +86,11 @@ class TableSource {
     virtual QList<int> formulasWithoutValue() const { return {}; }
 };
 
-// The format by the file's first bytes: a zip holding a workbook or a spreadsheet document,
-// CSV otherwise. Throws PriceListError (Unreadable, Encrypted for a password-locked workbook).
-TableFormat tableFormat(const QString& path);
+// A CSV file opened from its first row; `delimiter` null: detected. Throws PriceListError.
+std::unique_ptr<TableSource> openCsvFile(const QString& path, QChar delimiter);
 
-// The sheet names of a workbook in order; empty for CSV. Throws PriceListError.
-QStringList worksheetNames(const QString& path);
-
-// Opens the file from its first row. `worksheet` empty: the first sheet; it is ignored for CSV.
-// `delimiter` null: a CSV file's delimiter is detected. Throws PriceListError.
-std::unique_ptr<TableSource> openTable(const QString& path, const QString& worksheet = {},
-                                       QChar delimiter = {});
+// "<file>: cannot be read: <why>".
+PriceListError unreadableFile(const QString& path, const QString& why);
 
 // CSV: the delimiter among ; , tab | weighed over every record of the sample (quoted fields
 // passed over whole): the one that splits the most records, then gives the most fields, then
@@ -111,4 +105,4 @@ QChar detectDelimiter(const QString& sample);
 std::unique_ptr<TableSource> csvTable(QChar delimiter, std::function<bool(QString&)> refill,
                                       const QString& path = {});
 
-} // namespace printlist
+} // namespace pricelist

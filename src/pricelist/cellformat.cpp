@@ -1,10 +1,10 @@
-#include "printlist/spreadsheets.h"
+#include "pricelist/spreadsheets.h"
 
 #include <QTimeZone>
 #include <array>
 #include <cmath>
 
-namespace printlist {
+namespace pricelist {
 namespace {
 
 // A format code split into its sections (positive; negative; zero; text).
@@ -405,4 +405,4 @@ QString displayNumber(double value, const QString& code, bool date1904) {
     return numberWithCode(signShown ? value : std::fabs(value), toks, signShown);
 }
 
-} // namespace printlist
+} // namespace pricelist

@@ -1,10 +1,10 @@
 // A price list's header names give a first mapping, in Czech or English, any case, with or
 // without diacritics; names it does not know leave the lines empty.
-#include "printlist/mappingguess.h"
+#include "pricelist/mappingguess.h"
 
 #include <gtest/gtest.h>
 
-using printlist::FieldRule;
+using pricelist::FieldRule;
 using Kind = FieldRule::Kind;
 
 namespace {
@@ -19,7 +19,7 @@ struct Expect {
 TEST(MappingGuess, HeaderNamesGiveTheLines) {
     struct Case {
         QStringList header;
-        std::array<Expect, printlist::kMappedFields> fields; // kod, nazev, cena, text1..3
+        std::array<Expect, pricelist::kMappedFields> fields; // kod, nazev, cena, text1..3
         const char* copies;
     } cases[] = {
         {{"EAN", "Název zboží", "Cena s DPH", "Množství", "Jednotka", "Počet"},
@@ -57,8 +57,8 @@ TEST(MappingGuess, HeaderNamesGiveTheLines) {
          ""},
     };
     for (const Case& c : cases) {
-        const printlist::PriceListMapping m = printlist::guessMapping(c.header);
-        for (int f = 0; f < printlist::kMappedFields; ++f) {
+        const pricelist::PriceListMapping m = pricelist::guessMapping(c.header);
+        for (int f = 0; f < pricelist::kMappedFields; ++f) {
             EXPECT_EQ(m.fields[size_t(f)].kind, c.fields[size_t(f)].kind)
                 << c.header.join(';').toStdString() << ", line " << f;
             EXPECT_EQ(m.fields[size_t(f)].column, QString::fromUtf8(c.fields[size_t(f)].column))
@@ -66,16 +66,16 @@ TEST(MappingGuess, HeaderNamesGiveTheLines) {
         }
         EXPECT_EQ(m.copies, QString::fromUtf8(c.copies)) << c.header.join(';').toStdString();
     }
-    const auto unit = printlist::guessMapping(cases[0].header).fields[3];
+    const auto unit = pricelist::guessMapping(cases[0].header).fields[3];
     EXPECT_EQ(unit.quantity, "Množství");
     EXPECT_EQ(unit.unit, "Jednotka");
 }
 
 TEST(MappingGuess, ACodeShownInScientificNotationIsNoCode) {
     for (const char* cell : {"8,594E+12", "8.594e+12", "1E+13", " 8,59400123E+12 "}) {
-        EXPECT_TRUE(printlist::isScientificNotation(QString::fromUtf8(cell))) << cell;
+        EXPECT_TRUE(pricelist::isScientificNotation(QString::fromUtf8(cell))) << cell;
     }
     for (const char* cell : {"8594000012345", "E+12", "8,59", "ABC1E5", ""}) {
-        EXPECT_FALSE(printlist::isScientificNotation(QString::fromUtf8(cell))) << cell;
+        EXPECT_FALSE(pricelist::isScientificNotation(QString::fromUtf8(cell))) << cell;
     }
 }

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/profile.h"
-#include "printlist/pricelist.h"
+#include "pricelist/pricelist.h"
 
-namespace printlist {
+namespace pricelist {
 
 inline constexpr const char* kMappingSection = "mapovani";
 
@@ -26,4 +26,4 @@ bool isMappingName(const QString& name);
 // the file keeps; nothing is written then.
 void saveMapping(platform::Profile& ini, const QString& name, const PriceListMapping& mapping);
 
-} // namespace printlist
+} // namespace pricelist

@@ -1,17 +1,18 @@
-#include "listfixture.h"
+#include "support/listfixture.h"
 
 #include "platform/codepage.h"
-#include "printlist/pricelist.h"
-#include "printlist/savedmappings.h"
-#include "printlist/spreadsheets.h"
+#include "pricelist/opentable.h"
+#include "pricelist/pricelist.h"
+#include "pricelist/savedmappings.h"
+#include "pricelist/spreadsheets.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <cmath>
 
-using printlist::PriceListError;
-using printlist::PriceListMapping;
-using printlist::RowFault;
+using pricelist::PriceListError;
+using pricelist::PriceListMapping;
+using pricelist::RowFault;
 
 namespace {
 
@@ -20,14 +21,14 @@ using Labels = std::vector<QStringList>;
 PriceListMapping mapping(const std::vector<std::pair<QString, QString>>& options) {
     PriceListMapping m;
     for (const auto& [option, value] : options) {
-        printlist::applyMappingOption(m, option, value);
+        pricelist::applyMappingOption(m, option, value);
     }
     return m;
 }
 
 // Every label the file gives, each as its seven values.
 Labels labelsOf(const QString& path, const PriceListMapping& m, const QString& specznak = "*") {
-    printlist::PriceListRows rows(path, m, specznak);
+    pricelist::PriceListRows rows(path, m, specznak);
     Labels out;
     for (rows.first(); !rows.eof(); rows.next()) {
         QStringList values;
@@ -40,7 +41,7 @@ Labels labelsOf(const QString& path, const PriceListMapping& m, const QString& s
     return out;
 }
 
-QString pricelist(const char* name) {
+QString fixture(const char* name) {
     return QStringLiteral(DRAVELIN_PRICELISTS "/") + QLatin1String(name);
 }
 
@@ -74,19 +75,19 @@ const Labels kFixtureLabels = {kButter, kButter, kHorse, kWater, kWater, kWater}
 TEST(PriceNumber, CzechAndEnglishWritingsReadAsOneNumber) {
     struct Case {
         QString text;
-        std::optional<printlist::Decimal> value;
+        std::optional<pricelist::Decimal> value;
     } cases[] = {
-        {"14,95", printlist::Decimal{1495, 2}},
-        {"14.95", printlist::Decimal{1495, 2}},
-        {"1 299,00", printlist::Decimal{129900, 2}},
-        {QString("1") + QChar(0xA0) + "299,00 Kč", printlist::Decimal{129900, 2}},
-        {"1,299.00", printlist::Decimal{129900, 2}},
-        {"1.299,00", printlist::Decimal{129900, 2}},
-        {"Kč 29,90", printlist::Decimal{2990, 2}},
-        {"29,90Kč", printlist::Decimal{2990, 2}},
-        {"29,-", printlist::Decimal{29, 0}},
-        {"1 299 000", printlist::Decimal{1299000, 0}},
-        {"-3,5", printlist::Decimal{-35, 1}},
+        {"14,95", pricelist::Decimal{1495, 2}},
+        {"14.95", pricelist::Decimal{1495, 2}},
+        {"1 299,00", pricelist::Decimal{129900, 2}},
+        {QString("1") + QChar(0xA0) + "299,00 Kč", pricelist::Decimal{129900, 2}},
+        {"1,299.00", pricelist::Decimal{129900, 2}},
+        {"1.299,00", pricelist::Decimal{129900, 2}},
+        {"Kč 29,90", pricelist::Decimal{2990, 2}},
+        {"29,90Kč", pricelist::Decimal{2990, 2}},
+        {"29,-", pricelist::Decimal{29, 0}},
+        {"1 299 000", pricelist::Decimal{1299000, 0}},
+        {"-3,5", pricelist::Decimal{-35, 1}},
         {"", std::nullopt},
         {"Kč", std::nullopt},
         {"abc", std::nullopt},
@@ -96,12 +97,12 @@ TEST(PriceNumber, CzechAndEnglishWritingsReadAsOneNumber) {
         {"14,95 €", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(printlist::parsePriceNumber(c.text), c.value) << c.text.toStdString();
+        EXPECT_EQ(pricelist::parsePriceNumber(c.text), c.value) << c.text.toStdString();
     }
 }
 
 TEST(PriceNumber, PricesReadOneWayOrAreRefused) {
-    using F = printlist::PriceReading::Fault;
+    using F = pricelist::PriceReading::Fault;
     struct Case {
         QString text;
         F fault;
@@ -130,7 +131,7 @@ TEST(PriceNumber, PricesReadOneWayOrAreRefused) {
         {"abc", F::NotANumber, 0},
     };
     for (const Case& c : cases) {
-        const printlist::PriceReading r = printlist::readPrice(c.text);
+        const pricelist::PriceReading r = pricelist::readPrice(c.text);
         EXPECT_EQ(r.fault, c.fault) << c.text.toStdString();
         EXPECT_EQ(r.haler, c.haler) << c.text.toStdString();
     }
@@ -160,19 +161,19 @@ TEST(PriceNumber, UnitPricesRoundToTheHalerHalfAwayFromZero) {
         {"1 299", "1", "ks", true, "1 299,00 Kč/ks"}, // per 100 applies to g and ml only
     };
     for (const Case& c : cases) {
-        const auto price = printlist::parsePriceNumber(c.price);
-        const auto quantity = printlist::parsePriceNumber(c.quantity);
-        const auto unit = printlist::parsePackUnit(c.unit);
+        const auto price = pricelist::parsePriceNumber(c.price);
+        const auto quantity = pricelist::parsePriceNumber(c.quantity);
+        const auto unit = pricelist::parsePackUnit(c.unit);
         ASSERT_TRUE(price && quantity && unit) << c.price.toStdString();
-        const auto u = printlist::unitPrice(*price, *quantity, *unit, c.per100);
-        EXPECT_EQ(u.fault, printlist::UnitPriceFault::None);
+        const auto u = pricelist::unitPrice(*price, *quantity, *unit, c.per100);
+        EXPECT_EQ(u.fault, pricelist::UnitPriceFault::None);
         EXPECT_EQ(u.text, c.text) << c.price.toStdString() << " / " << c.quantity.toStdString()
                                   << " " << c.unit.toStdString();
     }
-    EXPECT_EQ(printlist::unitPrice({1495, 2}, {0, 0}, printlist::PackUnit::Gram, false).fault,
-              printlist::UnitPriceFault::ZeroQuantity);
-    EXPECT_FALSE(printlist::parsePackUnit("bal"));
-    EXPECT_EQ(printlist::formatKc(toHaler(printlist::Decimal{29905, 3})), "29,91 Kč");
+    EXPECT_EQ(pricelist::unitPrice({1495, 2}, {0, 0}, pricelist::PackUnit::Gram, false).fault,
+              pricelist::UnitPriceFault::ZeroQuantity);
+    EXPECT_FALSE(pricelist::parsePackUnit("bal"));
+    EXPECT_EQ(pricelist::formatKc(toHaler(pricelist::Decimal{29905, 3})), "29,91 Kč");
 }
 
 TEST(PriceListCsv, DialectsGiveTheExactLabels) {
@@ -244,7 +245,7 @@ TEST(PriceListCsv, TheDelimiterIsWeighedOverEveryRecord) {
         {"", ';'},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(printlist::detectDelimiter(c.sample), c.delimiter) << c.sample.toStdString();
+        EXPECT_EQ(pricelist::detectDelimiter(c.sample), c.delimiter) << c.sample.toStdString();
     }
     TempProgramDir dir;
     dir.write("cenik.csv", QString(cases[0].sample).toUtf8());
@@ -265,11 +266,11 @@ TEST(PriceListCsv, TheHeaderChoiceCanBeOverridden) {
 TEST(PriceListSpreadsheets, XlsxOdsAndTheirCsvExportGiveTheSameLabels) {
     for (const char* name : {"pricelist.csv", "pricelist.xlsx", "pricelist.ods"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(labelsOf(pricelist(name), fixtureMapping()), kFixtureLabels);
+        EXPECT_EQ(labelsOf(fixture(name), fixtureMapping()), kFixtureLabels);
     }
     // The note column holds a line break in every format.
     for (const char* name : {"pricelist.csv", "pricelist.xlsx", "pricelist.ods"}) {
-        const auto p = printlist::previewPriceList(pricelist(name), fixtureMapping(), "*");
+        const auto p = pricelist::previewPriceList(fixture(name), fixtureMapping(), "*");
         EXPECT_TRUE(p.headerDetected) << name;
         ASSERT_EQ(p.cells.size(), 4u) << name;
         EXPECT_EQ(p.cells[2].value(8), "Vratná\nláhev") << name;
@@ -282,19 +283,19 @@ TEST(PriceListSpreadsheets, ASheetIsChosenByNameAndAMissingOneIsNamed) {
     const auto other = mapping({{"map", "kod=Kód"}, {"map", "nazev=Název"}, {"worksheet", "akce"}});
     for (const char* name : {"pricelist.xlsx", "pricelist.ods"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(printlist::worksheetNames(pricelist(name)), QStringList({"Ceník", "Akce"}));
+        EXPECT_EQ(pricelist::worksheetNames(fixture(name)), QStringList({"Ceník", "Akce"}));
         auto m = other;
         if (QString(name).endsWith("ods")) {
             m.header = false; // the ODS second sheet has no header row
             m.fields[0].column = "1";
             m.fields[1] = {};
         }
-        const Labels labels = labelsOf(pricelist(name), m);
+        const Labels labels = labelsOf(fixture(name), m);
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_EQ(labels[0][0], "X1");
         m.worksheet = "Sklad";
         try {
-            printlist::PriceListRows rows(pricelist(name), m, "*");
+            pricelist::PriceListRows rows(fixture(name), m, "*");
             ADD_FAILURE() << "a missing sheet was read";
         } catch (const PriceListError& e) {
             EXPECT_EQ(e.fault(), PriceListError::Fault::NoSheet);
@@ -306,7 +307,7 @@ TEST(PriceListSpreadsheets, ASheetIsChosenByNameAndAMissingOneIsNamed) {
 
 TEST(PriceListSpreadsheets, LockedDamagedAndOldWorkbooksAreTypedFaults) {
     TempProgramDir dir;
-    QFile xlsx(pricelist("pricelist.xlsx"));
+    QFile xlsx(fixture("pricelist.xlsx"));
     ASSERT_TRUE(xlsx.open(QIODevice::ReadOnly));
     dir.write("cut.xlsx", xlsx.read(xlsx.size() / 2));
     dir.write("locked.xlsx",
@@ -315,14 +316,14 @@ TEST(PriceListSpreadsheets, LockedDamagedAndOldWorkbooksAreTypedFaults) {
         QString path;
         PriceListError::Fault fault;
     } cases[] = {
-        {pricelist("locked.ods"), PriceListError::Fault::Encrypted},
+        {fixture("locked.ods"), PriceListError::Fault::Encrypted},
         {dir.file("locked.xlsx"), PriceListError::Fault::Encrypted},
         {dir.file("cut.xlsx"), PriceListError::Fault::Damaged},
         {dir.file("missing.csv"), PriceListError::Fault::Unreadable},
     };
     for (const Case& c : cases) {
         try {
-            printlist::PriceListRows rows(c.path, fixtureMapping(), "*");
+            pricelist::PriceListRows rows(c.path, fixtureMapping(), "*");
             ADD_FAILURE() << c.path.toStdString() << " was read";
         } catch (const PriceListError& e) {
             EXPECT_EQ(e.fault(), c.fault) << c.path.toStdString() << ": " << e.text().toStdString();
@@ -384,13 +385,13 @@ TEST(PriceListCrafted, HostileFilesAreRefusedInBoundsAndUnusualOnesRead) {
         QElapsedTimer clock;
         clock.start();
         try {
-            printlist::PriceListRows rows(c.path, byNumber, "*");
+            pricelist::PriceListRows rows(c.path, byNumber, "*");
             ADD_FAILURE() << "read " << rows.labelCount() << " labels";
         } catch (const PriceListError& e) {
             EXPECT_EQ(std::optional<Fault>(e.fault()), c.fault) << e.text().toStdString();
             EXPECT_TRUE(e.text().contains(c.said)) << e.text().toStdString();
             EXPECT_FALSE(e.fault() == Fault::Refused && e.czech().isEmpty());
-        } catch (const printlist::PriceListRowsError& e) {
+        } catch (const pricelist::PriceListRowsError& e) {
             EXPECT_FALSE(c.fault);
             EXPECT_EQ(e.total(), 1);
             EXPECT_TRUE(e.text().contains(c.said)) << e.text().toStdString();
@@ -423,7 +424,7 @@ TEST(PriceListCrafted, AColumnNumberBeyondTheFileIsRefused) {
     TempProgramDir dir;
     dir.write("c.csv", "1;a;2;3\n2;b;3;4\n");
     try {
-        printlist::PriceListRows rows(dir.file("c.csv"), mapping({{"map", "kod=100000"}}), "*");
+        pricelist::PriceListRows rows(dir.file("c.csv"), mapping({{"map", "kod=100000"}}), "*");
         FAIL() << "a column beyond the file was read as empty";
     } catch (const PriceListError& e) {
         EXPECT_EQ(e.fault(), PriceListError::Fault::NoColumn);
@@ -434,7 +435,7 @@ TEST(PriceListCrafted, AColumnNumberBeyondTheFileIsRefused) {
     // A sheet leaves out empty cells at a row's end: a column empty in every row is no fault.
     EXPECT_EQ(labelsOf(crafted("formula-without-value.xlsx"), mapping({{"map", "kod=9"}})).size(),
               2u);
-    EXPECT_THROW(printlist::PriceListRows(crafted("formula-without-value.xlsx"),
+    EXPECT_THROW(pricelist::PriceListRows(crafted("formula-without-value.xlsx"),
                                           mapping({{"map", "kod=100000"}}), "*"),
                  PriceListError);
 }
@@ -442,12 +443,12 @@ TEST(PriceListCrafted, AColumnNumberBeyondTheFileIsRefused) {
 TEST(PriceListSpreadsheets, DatesOutsideTheCalendarShowNoDay) {
     for (const double serial : {-1.0, 1e10, 2958466.0, std::nan(""), HUGE_VAL}) {
         for (const QString code : {"dddd d. mmmm yyyy", "ddd mmm"}) {
-            EXPECT_EQ(printlist::displayNumber(serial, code),
-                      printlist::displayNumber(serial, "General"));
+            EXPECT_EQ(pricelist::displayNumber(serial, code),
+                      pricelist::displayNumber(serial, "General"));
         }
     }
-    EXPECT_EQ(printlist::displayNumber(2958465, "d. mmmm yyyy"), "31. prosinec 9999");
-    EXPECT_EQ(printlist::displayNumber(1e10, "dd.mm.yyyy"), "10000000000");
+    EXPECT_EQ(pricelist::displayNumber(2958465, "d. mmmm yyyy"), "31. prosinec 9999");
+    EXPECT_EQ(pricelist::displayNumber(1e10, "dd.mm.yyyy"), "10000000000");
 }
 
 TEST(PriceListSpreadsheets, NumbersAndDatesShowAsTheirFormatsSayInCzech) {
@@ -463,15 +464,15 @@ TEST(PriceListSpreadsheets, NumbersAndDatesShowAsTheirFormatsSayInCzech) {
         {8594001234567, "General", "8594001234567"},
         {-4.5, "0.00;(0.00)", "(4,50)"},
         {46096, "d.m.yyyy", "15.3.2026"},
-        {46096.75, printlist::builtinNumberFormat(22), "15.03.2026 18:00"},
+        {46096.75, pricelist::builtinNumberFormat(22), "15.03.2026 18:00"},
         {0.5, "h:mm:ss", "12:00:00"},
         {59, "dd.mm.yyyy", "28.02.1900"},
         {61, "dd.mm.yyyy", "01.03.1900"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(printlist::displayNumber(c.value, c.code), c.text) << c.code.toStdString();
+        EXPECT_EQ(pricelist::displayNumber(c.value, c.code), c.text) << c.code.toStdString();
     }
-    EXPECT_EQ(printlist::displayNumber(0, "dd.mm.yyyy", true), "01.01.1904");
+    EXPECT_EQ(pricelist::displayNumber(0, "dd.mm.yyyy", true), "01.01.1904");
 }
 
 TEST(PriceListMapping, RowsThatCannotBeMappedAreListedWithTheirLines) {
@@ -487,13 +488,13 @@ TEST(PriceListMapping, RowsThatCannotBeMappedAreListedWithTheirLines) {
                             {"unit-price", "text1=Cena,Množství,Jednotka"},
                             {"copies", "Počet"}});
     try {
-        printlist::PriceListRows rows(dir.file("cenik.csv"), m, "*");
+        pricelist::PriceListRows rows(dir.file("cenik.csv"), m, "*");
         FAIL() << "bad rows were taken";
-    } catch (const printlist::PriceListRowsError& e) {
+    } catch (const pricelist::PriceListRowsError& e) {
         ASSERT_EQ(e.total(), 4);
         QStringList said;
         for (const RowFault& f : e.faults()) {
-            said << printlist::describeFault(f);
+            said << pricelist::describeFault(f);
         }
         EXPECT_EQ(said, QStringList({
                             "line 4: text1: \"dvanáct\" in column Cena is not a number",
@@ -505,7 +506,7 @@ TEST(PriceListMapping, RowsThatCannotBeMappedAreListedWithTheirLines) {
                         }));
     }
     try {
-        printlist::PriceListRows rows(dir.file("cenik.csv"), mapping({{"map", "nazev=Jméno"}}),
+        pricelist::PriceListRows rows(dir.file("cenik.csv"), mapping({{"map", "nazev=Jméno"}}),
                                       "*");
         FAIL() << "an unknown column was taken";
     } catch (const PriceListError& e) {
@@ -525,12 +526,12 @@ TEST(PriceListMapping, DoubtfulPricesAreRefusedWithTheirLineAndReason) {
     const auto m =
         mapping({{"map", "kod=Kód"}, {"price", "cena=Cena"}, {"sale-line", "text1=Akce"}});
     try {
-        printlist::PriceListRows rows(dir.file("cenik.csv"), m, "*");
+        pricelist::PriceListRows rows(dir.file("cenik.csv"), m, "*");
         FAIL() << "doubtful prices were taken";
-    } catch (const printlist::PriceListRowsError& e) {
+    } catch (const pricelist::PriceListRowsError& e) {
         QStringList said;
         for (const RowFault& f : e.faults()) {
-            said << printlist::describeFault(f);
+            said << pricelist::describeFault(f);
         }
         EXPECT_EQ(said, QStringList({
                             "line 3: cena: price \"1,299\" in column Cena reads two ways "
@@ -564,10 +565,10 @@ TEST(PriceListMapping, APatternComposesALineFromSeveralColumns) {
         Labels({{"", "", "Jana Nová", "", "Dlouhá 5, 110 00 Praha", "Praha (110 00)", "29,9 Kč"},
                 {"", "", "Petr Malý", "", "Krátká 1,  Brno", "Brno ()", "Kč"}}));
     // The saved line gives the pattern back.
-    EXPECT_EQ(printlist::mappingFromText(printlist::mappingToText(m)), m);
+    EXPECT_EQ(pricelist::mappingFromText(pricelist::mappingToText(m)), m);
     for (const char* bad : {"text1={Ulice} {Okres}", "text1={Ulice"}) {
         EXPECT_THROW(labelsOf(dir.file("adresy.csv"), mapping({{"map", bad}})),
-                     printlist::PriceListError)
+                     pricelist::PriceListError)
             << bad;
     }
 }
@@ -581,10 +582,10 @@ TEST(PriceListMapping, SavedTextGivesTheSameMappingBack) {
                       {"header", "no"},
                       {"worksheet", "Ceník"}});
     m.fields[2].column = "Cena|s DPH";
-    EXPECT_EQ(printlist::mappingFromText(printlist::mappingToText(m)), m);
+    EXPECT_EQ(pricelist::mappingFromText(pricelist::mappingToText(m)), m);
     EXPECT_EQ(m.fields[3].quantity, "Obsah 100%");
     EXPECT_TRUE(m.fields[3].per100);
-    EXPECT_THROW(printlist::mappingFromText("map cislo=1"), platform::Error);
+    EXPECT_THROW(pricelist::mappingFromText("map cislo=1"), platform::Error);
 }
 
 TEST(PriceListMapping, AHostileHeaderRoundTripsThroughDravelinIni) {
@@ -595,25 +596,25 @@ TEST(PriceListMapping, AHostileHeaderRoundTripsThroughDravelinIni) {
     // Alt+Enter in a header cell, and a header made to add a section of its own.
     const QString header = "Cena\n[databaze]\r\nserver=host=x; y|z, 5 % ☺";
     auto m = mapping({{"map", "kod=Kód"}, {"copies", "Počet=;["}, {"worksheet", "List;1\n"}});
-    m.fields[2] = {printlist::FieldRule::Kind::Price, header, {}, {}, false};
-    m.fields[3] = {printlist::FieldRule::Kind::UnitPrice, header, "Obsah\n[x]", "=MJ;", true};
+    m.fields[2] = {pricelist::FieldRule::Kind::Price, header, {}, {}, false};
+    m.fields[3] = {pricelist::FieldRule::Kind::UnitPrice, header, "Obsah\n[x]", "=MJ;", true};
     {
         platform::Profile ini(dir.file("dravelin.ini"));
-        printlist::saveMapping(ini, "Nový", m);
+        pricelist::saveMapping(ini, "Nový", m);
     }
     const platform::Profile ini(dir.file("dravelin.ini"));
     EXPECT_EQ(ini.keys("databaze"), QStringList());
-    EXPECT_EQ(printlist::savedMappingNames(ini), QStringList({"Starý", "Nový"}));
-    EXPECT_EQ(printlist::savedMapping(ini, "nový"), m);
+    EXPECT_EQ(pricelist::savedMappingNames(ini), QStringList({"Starý", "Nový"}));
+    EXPECT_EQ(pricelist::savedMapping(ini, "nový"), m);
     EXPECT_EQ(ini.readString("setup", "vlevo", ""), "10");
     // What the program saved before means what it did.
     auto old = mapping({{"map", "kod=Kód, EAN"}, {"price", "cena=Cena|s DPH"}, {"copies", "100%"}});
-    EXPECT_EQ(printlist::savedMapping(ini, "Starý"), old);
+    EXPECT_EQ(pricelist::savedMapping(ini, "Starý"), old);
     EXPECT_TRUE(dir.read("dravelin.ini").startsWith(platform::toCp1250(QString::fromUtf8(before))));
 
-    EXPECT_FALSE(printlist::isMappingName("a\n[databaze]"));
-    EXPECT_FALSE(printlist::isMappingName("☺"));
-    EXPECT_TRUE(printlist::isMappingName("Ceník Novák"));
+    EXPECT_FALSE(pricelist::isMappingName("a\n[databaze]"));
+    EXPECT_FALSE(pricelist::isMappingName("☺"));
+    EXPECT_TRUE(pricelist::isMappingName("Ceník Novák"));
 }
 
 TEST(PriceListMapping, AMappingTooLongForTheFileIsNotSaved) {
@@ -621,7 +622,7 @@ TEST(PriceListMapping, AMappingTooLongForTheFileIsNotSaved) {
     dir.write("dravelin.ini", "[setup]\r\nvlevo=10\r\n");
     auto m = mapping({{"map", "kod=" + QString(3000, 'x')}});
     platform::Profile ini(dir.file("dravelin.ini"));
-    EXPECT_THROW(printlist::saveMapping(ini, "Dlouhý", m), platform::Error);
+    EXPECT_THROW(pricelist::saveMapping(ini, "Dlouhý", m), platform::Error);
     EXPECT_EQ(dir.read("dravelin.ini"), "[setup]\r\nvlevo=10\r\n");
 }
 
@@ -630,8 +631,8 @@ class PriceListStore : public ListTest {};
 TEST_P(PriceListStore, AddsAfterTheListAllOrNothing) {
     printlist::addLabels(store(), {"old", "stará", "1", "", "", ""}, "*", 1);
     const Rows before = viewRows();
-    EXPECT_EQ(
-        printlist::importPriceList(store(), pricelist("pricelist.xlsx"), fixtureMapping(), "#"), 6);
+    EXPECT_EQ(pricelist::importPriceList(store(), fixture("pricelist.xlsx"), fixtureMapping(), "#"),
+              6);
     Rows expected = before;
     for (QStringList label : kFixtureLabels) {
         label[1] = "#" + label[0] + "#";
@@ -644,8 +645,8 @@ TEST_P(PriceListStore, AddsAfterTheListAllOrNothing) {
     TempProgramDir dir;
     dir.write("bad.csv", "Kód;Název;Cena\n1;a;1\n2;b;2\n3;c;x\n");
     const auto m = mapping({{"map", "kod=Kód"}, {"price", "cena=Cena"}});
-    EXPECT_THROW(printlist::importPriceList(store(), dir.file("bad.csv"), m, "*"),
-                 printlist::PriceListRowsError);
+    EXPECT_THROW(pricelist::importPriceList(store(), dir.file("bad.csv"), m, "*"),
+                 pricelist::PriceListRowsError);
     EXPECT_EQ(tableRows(), expected);
 }
 
@@ -665,14 +666,14 @@ TEST_P(PriceListStore, AStoppedImportAddsNothing) {
     for (const qint64 stopAt : {512, 2560}) {
         qint64 seen = 0;
         try {
-            printlist::importPriceList(store(), dir.file("cenik.csv"), m, "*", nullptr,
+            pricelist::importPriceList(store(), dir.file("cenik.csv"), m, "*", nullptr,
                                        [&](qint64 rows) {
                                            seen = rows;
                                            return rows < stopAt;
                                        });
             ADD_FAILURE() << "not stopped at " << stopAt;
-        } catch (const printlist::PriceListError& e) {
-            EXPECT_EQ(e.fault(), printlist::PriceListError::Fault::Cancelled) << stopAt;
+        } catch (const pricelist::PriceListError& e) {
+            EXPECT_EQ(e.fault(), pricelist::PriceListError::Fault::Cancelled) << stopAt;
         }
         EXPECT_EQ(seen, stopAt);
         EXPECT_EQ(tableRows(), before) << stopAt;
@@ -680,7 +681,7 @@ TEST_P(PriceListStore, AStoppedImportAddsNothing) {
     // Going on to the end adds them all, and says how many rows the file had.
     qint64 rows = 0;
     qint64 last = 0;
-    EXPECT_EQ(printlist::importPriceList(store(), dir.file("cenik.csv"), m, "*", &rows,
+    EXPECT_EQ(pricelist::importPriceList(store(), dir.file("cenik.csv"), m, "*", &rows,
                                          [&](qint64 r) {
                                              last = r;
                                              return true;

@@ -1,9 +1,9 @@
-#include "printlist/pricenumber.h"
+#include "pricelist/pricenumber.h"
 
 #include <QStringList>
 #include <algorithm>
 
-namespace printlist {
+namespace pricelist {
 namespace {
 
 bool isGroupSpace(QChar c) {
@@ -271,4 +271,4 @@ QString saleLine(qint64 haler) {
     return QStringLiteral("Nejnižší cena za 30 dní: ") + formatKc(haler);
 }
 
-} // namespace printlist
+} // namespace pricelist

@@ -1,13 +1,15 @@
-#include "printlist/pricelist.h"
+#include "pricelist/pricelist.h"
 
 #include "platform/codepage.h"
+#include "pricelist/opentable.h"
 #include "printlist/listcommands.h"
+#include "printlist/listfields.h"
 
 #include <QDir>
 #include <QUrl>
 #include <deque>
 
-namespace printlist {
+namespace pricelist {
 namespace {
 
 constexpr int kSampleRows = 20;
@@ -654,9 +656,10 @@ RowMapper::Result RowMapper::map(const QStringList& cells, qint64 line,
         }
         lines << value;
     }
-    out.values = {
-        lines[0], composeKods(lines[0], specznak_), lines[1], lines[2], lines[3], lines[4],
-        lines[5]};
+    out.values = {lines[0], printlist::composeKods(lines[0], specznak_),
+                  lines[1], lines[2],
+                  lines[3], lines[4],
+                  lines[5]};
     return out;
 }
 
@@ -764,11 +767,7 @@ void PriceListRows::open() {
 }
 
 int PriceListRows::fieldIndex(const QString& name) const {
-    static const QStringList names{QStringLiteral("id"),    QStringLiteral("kod"),
-                                   QStringLiteral("kods"),  QStringLiteral("nazev"),
-                                   QStringLiteral("cena"),  QStringLiteral("text1"),
-                                   QStringLiteral("text2"), QStringLiteral("text3")};
-    return indexOfField(names, name);
+    return printlist::indexOfField(printlist::listFieldNames(), name);
 }
 
 void PriceListRows::first() {
@@ -820,7 +819,8 @@ void PriceListRows::next() {
     }
 }
 
-qint64 appendPriceList(Store& store, PriceListRows& rows, const std::function<void()>& beforeRow) {
+qint64 appendPriceList(printlist::Store& store, PriceListRows& rows,
+                       const std::function<void()>& beforeRow) {
     rows.first();
     // The file's line of each label handed to the store, so that a value the store refuses is
     // named by the line the user can find, not by its count after copies and blank rows.
@@ -841,20 +841,21 @@ qint64 appendPriceList(Store& store, PriceListRows& rows, const std::function<vo
             rows.next();
             return true;
         });
-    } catch (const StoreValueRefused& e) {
+    } catch (const printlist::StoreValueRefused& e) {
         RowFault fault;
         fault.kind = RowFault::Kind::StoreRefused;
         fault.line = line;
         fault.sheetRow = rows.isWorkbook();
-        fault.field = listValueName(e.field());
+        fault.field = printlist::listValueName(e.field());
         fault.value = e.reason();
         throw PriceListRowsError({fault}, 1);
     }
     return rows.labelCount();
 }
 
-qint64 importPriceList(Store& store, const QString& path, const PriceListMapping& mapping,
-                       const QString& specznak, qint64* sourceRows, const ReadProgress& progress) {
+qint64 importPriceList(printlist::Store& store, const QString& path,
+                       const PriceListMapping& mapping, const QString& specznak, qint64* sourceRows,
+                       const ReadProgress& progress) {
     PriceListRows rows(path, mapping, specznak, progress);
     if (sourceRows) {
         *sourceRows = rows.sourceRows();
@@ -874,4 +875,4 @@ qint64 importPriceList(Store& store, const QString& path, const PriceListMapping
     return labels;
 }
 
-} // namespace printlist
+} // namespace pricelist
