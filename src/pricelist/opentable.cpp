@@ -15,7 +15,7 @@ TableFormat tableFormat(const QString& path) {
     }
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
         throw unreadableFile(path, QFileInfo(path).isDir() ? QStringLiteral("is a folder")
-                                                       : file.errorString());
+                                                           : file.errorString());
     }
     const QByteArray head = file.read(8);
     // A workbook locked by a password is no zip but a compound file holding the encrypted one.
