@@ -1,6 +1,6 @@
 #include "batch/options.h"
 
-#include "settings/fitstore.h"
+#include "settings/slotoptionstore.h"
 
 #include "batch/batcherror.h"
 #include "labelprint/barcode.h"

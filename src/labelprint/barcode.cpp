@@ -1,6 +1,6 @@
 #include "labelprint/barcode.h"
 
-#include "settings/barcodestore.h"
+#include "settings/slotoptionstore.h"
 
 #include <zint.h>
 

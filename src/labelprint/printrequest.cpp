@@ -4,12 +4,11 @@
 #include "labelprint/labelreport.h"
 #include "platform/fileerror.h"
 #include "platform/profile.h"
-#include "settings/barcodestore.h"
-#include "settings/fitstore.h"
 #include "settings/fontfile.h"
 #include "settings/labelcheckstore.h"
 #include "settings/settingsfile.h"
 #include "settings/sheetcatalogue.h"
+#include "settings/slotoptionstore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -92,8 +91,7 @@ settings::LayoutSettings readLayoutSettings(const platform::Profile& ini,
                                             const settings::LayoutSettings& base) {
     settings::LayoutSettings layout = settings::readSetup(ini, base);
     layout.sheet = settings::readArch(ini, layout.sheet);
-    settings::putFitRules(layout, settings::readFitRules(ini));
-    settings::readBarcodes(ini, layout);
+    settings::readSlotOptions(ini, layout);
     layout.checkLabels = settings::readLabelCheck(ini);
     return layout;
 }

@@ -2,10 +2,9 @@
 
 #include "platform/codepage.h"
 #include "platform/fileerror.h"
-#include "settings/barcodestore.h"
-#include "settings/fitstore.h"
 #include "settings/fontrecord.h"
 #include "settings/sheetstore.h"
+#include "settings/slotoptionstore.h"
 #include "settings/trailerblock.h"
 
 #include <QFile>
@@ -52,9 +51,7 @@ void readSnapshotTrailer(const QString& fileName, LayoutSettings& s) {
         while (!rest.isEmpty()) {
             if (const auto sheet = decodeSheetTrailer(rest)) {
                 s.sheet = *sheet;
-            } else if (const auto fit = decodeFitTrailer(rest)) {
-                putFitRules(s, *fit);
-            } else if (!decodeBarcodeTrailer(rest, s)) {
+            } else if (!decodeSlotOptionsBlock(rest, s)) {
                 return;
             }
             // Every decoder has checked that the length's bytes are there.
@@ -114,8 +111,7 @@ void saveSnapshotFile(const LayoutSettings& settings, const QString& fileName) {
     if (settings.sheet.on) {
         bytes += encodeSheetTrailer(settings.sheet);
     }
-    bytes += encodeFitTrailer(fitRulesOf(settings));
-    bytes += encodeBarcodeTrailer(settings);
+    bytes += encodeSlotOptionsTrailer(settings);
     platform::writeFileAtomic(fileName, bytes);
 }
 

@@ -15,11 +15,10 @@
 #include "printlist/listundo.h"
 #include "printlist/openstore.h"
 #include "printlist/pgstore.h"
-#include "settings/barcodestore.h"
-#include "settings/fitstore.h"
 #include "settings/fontfile.h"
 #include "settings/labelcheckstore.h"
 #include "settings/sheetstore.h"
+#include "settings/slotoptionstore.h"
 #include "ui/archtab.h"
 #include "ui/colourswatch.h"
 #include "ui/dialogseam.h"
@@ -379,9 +378,8 @@ void TForm1::shutdown() {
     if (layout.sheet.on || !ini.keys(QStringLiteral("arch")).isEmpty()) {
         settings::writeArch(ini, layout.sheet);
     }
-    settings::writeBarcodes(ini, layout);
+    settings::writeSlotOptions(ini, layout);
     settings::writePrinterOffsets(ini, archts->offsets());
-    settings::writeFitRules(ini, settings::fitRulesOf(layout));
     settings::writeLabelCheck(ini, layout.checkLabels);
     ini.save();
     settings::writeFontFile(dir + QString::fromLatin1(settings::kFontFileName),
