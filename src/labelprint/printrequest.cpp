@@ -231,8 +231,8 @@ void applyOverrides(PrintRequest& request, const RequestOverrides& o) {
     request = std::move(changed);
 }
 
-std::vector<RequestWarning> barcodeWarnings(const std::array<settings::BarcodeOptions, 7>& perSlot,
-                                            int dpi) {
+std::vector<RequestWarning>
+barcodeWarnings(const std::array<settings::BarcodeOptions, settings::SlotCount>& perSlot, int dpi) {
     std::vector<RequestWarning> warnings;
     for (int s = 0; s < int(perSlot.size()); ++s) {
         const settings::BarcodeOptions& o = perSlot[size_t(s)];
@@ -246,7 +246,7 @@ std::vector<RequestWarning> barcodeWarnings(const std::array<settings::BarcodeOp
 
 std::vector<RequestWarning> requestWarnings(const PrintRequest& request, int dpi) {
     // A slot that is switched off prints nothing to warn about.
-    std::array<settings::BarcodeOptions, 7> perSlot{};
+    std::array<settings::BarcodeOptions, settings::SlotCount> perSlot{};
     for (int s = 0; s < settings::SlotCount; ++s) {
         const settings::SlotSettings& line = request.layout.lines[size_t(s)];
         if (line.on) {

@@ -130,8 +130,8 @@ struct RequestWarning {
     double moduleMm = 0;
 };
 // The warnings of slots with these barcode options at `dpi`, in slot order.
-std::vector<RequestWarning> barcodeWarnings(const std::array<settings::BarcodeOptions, 7>& perSlot,
-                                            int dpi);
+std::vector<RequestWarning>
+barcodeWarnings(const std::array<settings::BarcodeOptions, settings::SlotCount>& perSlot, int dpi);
 // The warnings of `request` printed at `dpi`: of its visible slots.
 std::vector<RequestWarning> requestWarnings(const PrintRequest& request, int dpi);
 

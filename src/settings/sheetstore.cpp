@@ -84,23 +84,31 @@ void writeArch(platform::Profile& p, const Sheet& s) {
     }
 }
 
+namespace {
+
+QString outOfRangeText(const QString& printer, Wording wording) {
+    if (wording == Wording::English) {
+        return QStringLiteral("[tiskarny] %1: the print offset must be from -%2 to %2 mm")
+            .arg(printer)
+            .arg(kMaxPrinterOffset / 10.0, 0, 'f', 1);
+    }
+    return QStringLiteral("Posun tisku na tiskárně %1 musí být od -%2 do %2 mm.")
+        .arg(printer, QLocale(QLocale::Czech).toString(kMaxPrinterOffset / 10.0, 'f', 1));
+}
+
+} // namespace
+
 std::optional<QString> offsetProblem(const QString& printer, const PrinterOffset& o,
                                      Wording wording) {
     if (std::abs(qint64(o.x)) > kMaxPrinterOffset || std::abs(qint64(o.y)) > kMaxPrinterOffset) {
-        if (wording == Wording::English) {
-            return QStringLiteral("[tiskarny] %1: the print offset must be from -%2 to %2 mm")
-                .arg(printer)
-                .arg(kMaxPrinterOffset / 10.0, 0, 'f', 1);
-        }
-        return QStringLiteral("Posun tisku na tiskárně %1 musí být od -%2 do %2 mm.")
-            .arg(printer, QLocale(QLocale::Czech).toString(kMaxPrinterOffset / 10.0, 'f', 1));
+        return outOfRangeText(printer, wording);
     }
     return std::nullopt;
 }
 
 QString OffsetRefusal::text(Wording wording) const {
     if (!unreadable) {
-        return offsetProblem(printer, {kMaxPrinterOffset + 1, 0}, wording).value_or(QString());
+        return outOfRangeText(printer, wording);
     }
     return wording == Wording::English
                ? QStringLiteral("[tiskarny] %1: the print offset \"%2\" is not two whole numbers "

@@ -228,15 +228,6 @@ QString fitModeName(FitRule::Mode mode) {
     return QString::fromLatin1(kModeWords[0].file);
 }
 
-QString fitModeCommandName(FitRule::Mode mode) {
-    for (const ModeWords& w : kModeWords) {
-        if (w.mode == mode) {
-            return QString::fromLatin1(w.command);
-        }
-    }
-    return QString::fromLatin1(kModeWords[0].command);
-}
-
 std::optional<FitRule::Mode> fitModeFromName(const QString& name) {
     const QString word = name.trimmed();
     for (const ModeWords& w : kModeWords) {

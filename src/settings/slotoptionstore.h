@@ -67,7 +67,6 @@ bool anyFitRule(const FitRules& rules);
 // The rule's words in dravelin.ini ("vypnuto", "zmensit", "zalomit") and on the command line
 // ("off", "shrink", "wrap"); either word of a rule, in any case, is that rule.
 QString fitModeName(FitRule::Mode mode);
-QString fitModeCommandName(FitRule::Mode mode);
 std::optional<FitRule::Mode> fitModeFromName(const QString& name);
 
 // Section prizpusobeni: one key per slot name, "mode;minimum in 0.1 pt;lines". A missing
