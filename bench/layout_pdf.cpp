@@ -2,8 +2,8 @@
 // at printer resolution, next to a plain loop that paints the same frame and four text lines
 // straight into a QPdfWriter; the run's speed is reported as a ratio to that loop, and the
 // process's peak memory after the run.
-#include "labelprint/labelreport.h"
 #include "labelprint/printersurface.h"
+#include "labelprint/printjob.h"
 #include "labelprint/units.h"
 #include "platform/designdpi.h"
 #include "printlist/rowset.h"
@@ -31,12 +31,12 @@ void BM_LayoutRunToPdf(benchmark::State& state) {
     printlist::RowSet list = rows();
     int pages = 0;
     for (auto _ : state) {
-        labelprint::LabelReport report;
-        report.takeSettings(settings::LayoutSettings{});
+        labelprint::PrintRequest request;
+        request.layout = settings::LayoutSettings{};
         labelprint::PrinterSurface surface(
             labelprint::PrinterSurface::PdfFile{dir.filePath("labels.pdf")}, {},
-            report.orientation(), QPrinter::HighResolution);
-        const auto result = report.run(list, surface);
+            request.target.orientation, QPrinter::HighResolution);
+        const auto result = labelprint::PrintJob(request, &list).run(surface);
         if (result.status != labelprint::RunStatus::Finished || result.labels != kRows) {
             state.SkipWithError("the layout run did not finish");
             return;

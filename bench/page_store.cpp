@@ -2,10 +2,10 @@
 // surface (100,000 labels at the default layout: 180 labels a page, 556 pages), and reading one
 // page back from the middle of the store.
 #include "labelprint/emfplayer.h"
-#include "labelprint/labelreport.h"
 #include "labelprint/pagestore.h"
 #include "labelprint/previewdocument.h"
 #include "labelprint/previewsurface.h"
+#include "labelprint/printjob.h"
 #include "platform/designdpi.h"
 #include "printlist/rowset.h"
 #include "settings/layoutsettings.h"
@@ -41,11 +41,11 @@ printlist::RowSet& rows() {
 }
 
 std::unique_ptr<labelprint::PreviewDocument> recordRun() {
-    labelprint::LabelReport report;
-    report.takeSettings(settings::LayoutSettings{});
+    labelprint::PrintRequest request;
+    request.layout = settings::LayoutSettings{};
     auto document = std::make_unique<labelprint::PreviewDocument>();
     labelprint::PreviewSurface surface(*document);
-    report.run(rows(), surface);
+    labelprint::PrintJob(request, &rows()).run(surface);
     return document;
 }
 

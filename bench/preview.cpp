@@ -41,7 +41,7 @@ void BM_Preview(benchmark::State& state) {
     for (auto _ : state) {
         wholeRunMs = 0;
         labelprint::Ttiskf tiskf(list);
-        tiskf.qr1.takeSettings(settings::LayoutSettings());
+        tiskf.request().layout = settings::LayoutSettings();
         QElapsedTimer clock;
         double first = -1;
         QTimer watch;

@@ -2,8 +2,8 @@
 // in the default flow (10 columns of 15 mm labels) and on a sheet description of the same
 // grid, 10 x 18 labels of 18.8 x 15 mm. Both runs fill the same 556 pages with the same faces,
 // so the difference in labels per second is the cost of placing labels by the sheet.
-#include "labelprint/labelreport.h"
 #include "labelprint/printersurface.h"
+#include "labelprint/printjob.h"
 #include "printlist/rowset.h"
 
 #include "benchsupport.h"
@@ -42,12 +42,12 @@ void run(benchmark::State& state, bool sheet) {
     printlist::RowSet list = rows();
     int pages = 0;
     for (auto _ : state) {
-        labelprint::LabelReport report;
-        report.takeSettings(layout(sheet));
+        labelprint::PrintRequest request;
+        request.layout = layout(sheet);
         labelprint::PrinterSurface surface(
             labelprint::PrinterSurface::PdfFile{dir.filePath("labels.pdf")}, {},
-            report.orientation(), QPrinter::HighResolution);
-        const auto result = report.run(list, surface);
+            request.target.orientation, QPrinter::HighResolution);
+        const auto result = labelprint::PrintJob(request, &list).run(surface);
         if (result.status != labelprint::RunStatus::Finished || result.labels != kRows) {
             state.SkipWithError("the layout run did not finish");
             return;

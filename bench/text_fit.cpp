@@ -2,8 +2,8 @@
 // with every fit rule off and with shrinking on every line; the names of the shop list are wider
 // than the default label, so shrinking acts on every label. Reports labels per second of both
 // and their ratio.
-#include "labelprint/labelreport.h"
 #include "labelprint/printersurface.h"
+#include "labelprint/printjob.h"
 #include "printlist/rowset.h"
 
 #include "benchsupport.h"
@@ -30,12 +30,12 @@ void runLayout(benchmark::State& state, settings::FitRule::Mode mode) {
     }
     size_t overflowing = 0;
     for (auto _ : state) {
-        labelprint::LabelReport report;
-        report.takeSettings(layout);
+        labelprint::PrintRequest request;
+        request.layout = layout;
         labelprint::PrinterSurface surface(
             labelprint::PrinterSurface::PdfFile{dir.filePath("labels.pdf")}, {},
-            report.orientation(), QPrinter::HighResolution);
-        const auto result = report.run(list, surface);
+            request.target.orientation, QPrinter::HighResolution);
+        const auto result = labelprint::PrintJob(request, &list).run(surface);
         if (result.status != labelprint::RunStatus::Finished || result.labels != kRows) {
             state.SkipWithError("the layout run did not finish");
             return;

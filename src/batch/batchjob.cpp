@@ -6,7 +6,6 @@
 #include "batch/options.h"
 #include "batch/progressbar.h"
 #include "batch/tempoutput.h"
-#include "labelprint/labelreport.h"
 #include "labelprint/preparedpages.h"
 #include "labelprint/previewdocument.h"
 #include "labelprint/printjob.h"
@@ -76,7 +75,7 @@ class CheckPass {
 
 struct Job : labelprint::JobWatcher {
     Options options;
-    labelprint::LabelReport report;
+    labelprint::PrintRequest request;
     std::unique_ptr<printlist::RowCursor> rows;
     ProgressBar bar;
     long long labels = 0;
@@ -88,23 +87,17 @@ struct Job : labelprint::JobWatcher {
     // What the request prints, but not as it should, at the output's resolution.
     std::vector<labelprint::RequestWarning> warnings;
 
-    explicit Job(Options o) : options(std::move(o)), bar(!options.quiet) {
-        // A code that cannot be encoded is never printed: the run stops at its label.
-        report.setStopAt(labelprint::problemBit(labelprint::LabelProblem::BadBarcode));
-        // Only --check-fit names the rows: otherwise a long list would be held label by label.
-        report.setKeepFlagged(options.checkFit);
-    }
+    explicit Job(Options o) : options(std::move(o)), bar(!options.quiet) {}
     void takeFlagged(RunResult& result) {
         problems = result.problems;
         flagged = std::move(result.flagged);
     }
-    Orientation orientation() const { return report.orientation(); }
 
     // A signal stops the run before its next label and aborts its document (a print job is
     // then never sent).
     void beforeLabel() override {
-        if (interrupt::received() != 0) {
-            report.cancelRun();
+        if (interrupt::received() != 0 && running != nullptr) {
+            running->abort();
         }
     }
     void labelDone(int /*percent*/) override { bar.setLabels(++labels); }
@@ -116,7 +109,12 @@ struct Job : labelprint::JobWatcher {
         if (!options.outline) {
             bar.start(rows->rowCount());
         }
-        labelprint::PrintJob job(report, options.outline ? nullptr : rows.get(), this);
+        labelprint::PrintJob job(request, options.outline ? nullptr : rows.get(), this);
+        struct Running {
+            labelprint::PrintJob*& slot;
+            ~Running() { slot = nullptr; }
+        } runningJob{running};
+        running = &job;
         const auto result = what(job);
         bar.finish();
         if (status(result) == RunStatus::Aborted && interrupt::received() != 0) {
@@ -133,6 +131,7 @@ struct Job : labelprint::JobWatcher {
     }
 
   private:
+    labelprint::PrintJob* running = nullptr;
     static RunStatus status(const RunResult& r) { return r.status; }
     static RunStatus status(const labelprint::SentJob& s) { return s.run.status; }
 };
@@ -196,15 +195,14 @@ QString pdfWriteFailure(const TempOutput& out, const QString& said) {
 void writePdf(Job& job) {
     const QString target = job.options.target;
     TempOutput out(target);
-    labelprint::PrintSettings where = job.report.printSettings();
-    where.pdfFile = out.path();
+    job.request.target.pdfFile = out.path();
     const auto cannotWrite = [&](const QString& why) {
         return BatchError(
             QStringLiteral("%1: cannot write the output: %2").arg(native(target), why));
     };
     labelprint::SentJob sent;
     try {
-        sent = job.run([&](labelprint::PrintJob& j) { return j.print(where); });
+        sent = job.run([](labelprint::PrintJob& j) { return j.print(); });
     } catch (const platform::Error& e) {
         throw cannotWrite(pdfWriteFailure(out, e.text()));
     }
@@ -228,7 +226,7 @@ void writeLpf(Job& job) {
     const QString target = job.options.target;
     TempOutput out(target);
     // A4, or the Letter of a Letter sheet: the paper the pages are replayed on.
-    const auto document = labelprint::PrintJob::newDocument(job.report, QPrinterInfo());
+    const auto document = labelprint::PrintJob::newDocument(job.request, QPrinterInfo());
     // The pages go straight into the new file as they are finished, never all held at once.
     document->writePagesTo(out.fd());
     try {
@@ -274,11 +272,10 @@ void printOnPrinter(Job& job) {
         throw BatchError(QStringLiteral("%1: no such printer (installed: %2)")
                              .arg(label, installed.join(QStringLiteral(", "))));
     }
-    labelprint::PrintSettings where = job.report.printSettings();
-    where.printer = useDefault ? QString() : wanted;
+    job.request.target.printer = useDefault ? QString() : wanted;
     labelprint::SentJob sent;
     try {
-        sent = job.run([&](labelprint::PrintJob& j) { return j.print(where); });
+        sent = job.run([](labelprint::PrintJob& j) { return j.print(); });
     } catch (const platform::Error& e) {
         throw BatchError(QStringLiteral("%1: %2").arg(label, e.text()));
     }
@@ -370,29 +367,9 @@ QString iniPath(const Options& o, const QString& dir) {
     return iniDir + QString::fromLatin1(settings::kSettingsFileName);
 }
 
-// --import with --add-to-db or --add-to-server: the labels go into that list, all or none.
-void addImported(Job& job, const QString& dir) {
-    const Options& o = job.options;
-    const QString ini = iniPath(o, dir);
-    // kods is composed with the settings' specznak, as "přidat" composes it.
-    const QString specznak =
-        o.snapshot.isEmpty()
-            ? settings::readSetup(platform::Profile(ini), settings::LayoutSettings{}).specznak
-            : readSnapshot(o.snapshot).specznak;
-    std::unique_ptr<pricelist::PriceListRows> rows;
-    {
-        const CheckPass pass(kNothingAdded);
-        pass.stopIfInterrupted();
-        rows = readPriceList(o, importMapping(o, ini), specznak);
-    }
-    Job::stopIfInterrupted(kNothingAdded);
-    const QString target =
-        !o.addToDb.isEmpty()
-            ? native(o.addToDb)
-            : QStringLiteral("print-list server \"%1\"").arg(printlist::shownServer(o.addToServer));
-    if (!o.addToDb.isEmpty() && !QFileInfo(o.addToDb).isFile()) {
-        throw BatchError(QStringLiteral("%1: no such database").arg(target));
-    }
+// Appends the price list's rows to the list of --add-to-db or --add-to-server (`target` is its
+// name in messages), all or none; returns how many were added.
+qint64 appendImported(const Options& o, pricelist::PriceListRows& rows, const QString& target) {
     auto store = printlist::makeStore(o.addToServer, o.addToDb);
     qint64 added = 0;
     if (auto* server = dynamic_cast<printlist::PgStore*>(store.get())) {
@@ -404,8 +381,8 @@ void addImported(Job& job, const QString& dir) {
         store->connect();
         // A signal stops the transaction before the next row and it rolls back; only the
         // commit itself is not stopped.
-        added = pricelist::appendPriceList(*store, *rows,
-                                           [] { Job::stopIfInterrupted(kNothingAdded); });
+        added =
+            pricelist::appendPriceList(*store, rows, [] { Job::stopIfInterrupted(kNothingAdded); });
     } catch (const printlist::DatabaseOutcomeUnknown&) {
         // "nothing was added" could be false, and a script that adds them again would double
         // them.
@@ -431,6 +408,33 @@ void addImported(Job& job, const QString& dir) {
         Job::stopIfInterrupted(kNothingAdded);
         throw BatchError(QStringLiteral("%1: nothing was added: %2").arg(target, e.text()));
     }
+    return added;
+}
+
+// --import with --add-to-db or --add-to-server: the labels go into that list, all or none.
+void addImported(Job& job, const QString& dir) {
+    const Options& o = job.options;
+    const QString ini = iniPath(o, dir);
+    // kods is composed with the settings' specznak, as "přidat" composes it.
+    const QString specznak =
+        o.snapshot.isEmpty()
+            ? settings::readSetup(platform::Profile(ini), settings::LayoutSettings{}).specznak
+            : readSnapshot(o.snapshot).specznak;
+    std::unique_ptr<pricelist::PriceListRows> rows;
+    {
+        const CheckPass pass(kNothingAdded);
+        pass.stopIfInterrupted();
+        rows = readPriceList(o, importMapping(o, ini), specznak);
+    }
+    Job::stopIfInterrupted(kNothingAdded);
+    const QString target =
+        !o.addToDb.isEmpty()
+            ? native(o.addToDb)
+            : QStringLiteral("print-list server \"%1\"").arg(printlist::shownServer(o.addToServer));
+    if (!o.addToDb.isEmpty() && !QFileInfo(o.addToDb).isFile()) {
+        throw BatchError(QStringLiteral("%1: no such database").arg(target));
+    }
+    const qint64 added = appendImported(o, *rows, target);
     if (interrupt::received() != 0) {
         fail(QStringLiteral("interrupted while the labels were committed: %1 labels added -> %2")
                  .arg(added)
@@ -438,6 +442,82 @@ void addImported(Job& job, const QString& dir) {
         return;
     }
     tell(job, QStringLiteral("%1 labels added -> %2").arg(added).arg(target));
+}
+
+// The settings folder's request (or the snapshot's, with the folder's printer offsets: they
+// belong to the workstation, whichever settings are used), with the run's overrides on it.
+labelprint::PrintRequest readRequest(const Options& o, const QString& dir) {
+    try {
+        const QString settingsDir = o.settings.isEmpty() ? dir : o.settings;
+        labelprint::PrintRequest request;
+        if (o.snapshot.isEmpty()) {
+            request = labelprint::readSettingsFolder(settingsDir);
+        } else {
+            request.layout = readSnapshot(o.snapshot);
+            request.offsets = labelprint::readFolderOffsets(settingsDir);
+        }
+        labelprint::applyOverrides(request, {o.sheet, o.order, o.used, o.skip, o.fits, o.barcodes});
+        return request;
+    } catch (const labelprint::RequestFault& f) {
+        throw describe(f, o.usedText);
+    }
+}
+
+// The print-list server the run reads: --db-server, or without a list option the one the
+// program's own dravelin.ini names (seznam.db beside it when none); empty: no server.
+QString listServer(const Options& o, const QString& dir) {
+    if (o.list.isEmpty() && o.db.isEmpty() && o.dbServer.isEmpty() && o.import.isEmpty()) {
+        return printlist::configuredServer(
+            platform::Profile(dir + QString::fromLatin1(settings::kSettingsFileName)));
+    }
+    return o.dbServer;
+}
+
+// The rows the run prints: a price list, a list file, the server's list or a database. The
+// alignment page prints no list, so none is read.
+void readRows(Job& job, const QString& server, const QString& dir) {
+    const Options& o = job.options;
+    const CheckPass pass(kNothingWritten);
+    pass.stopIfInterrupted();
+    if (!o.import.isEmpty()) {
+        job.rows = readPriceList(o, importMapping(o, iniPath(o, dir)), job.request.layout.specznak);
+    } else if (!o.outline) {
+        job.rows = !o.list.isEmpty() ? readListFile(o.list)
+                   : !server.isEmpty()
+                       ? readServer(server)
+                       : readDatabase(o.db.isEmpty() ? dir + QStringLiteral("seznam.db") : o.db);
+    }
+}
+
+// Orientation, copies, range and the job's name, after the list it prints; the printer or file
+// is chosen by the output.
+labelprint::PrintTarget targetOf(const Options& o, const QString& server) {
+    labelprint::PrintTarget target;
+    target.orientation = o.landscape ? Orientation::Landscape : Orientation::Portrait;
+    target.copies = o.copies;
+    target.firstPage = o.firstPage;
+    target.lastPage = o.lastPage;
+    target.title =
+        !o.import.isEmpty() ? QFileInfo(o.import).fileName()
+        : !server.isEmpty() && o.list.isEmpty()
+            ? QStringLiteral("seznam")
+            : QFileInfo(o.list.isEmpty() ? (o.db.isEmpty() ? QStringLiteral("seznam.db") : o.db)
+                                         : o.list)
+                  .fileName();
+    return target;
+}
+
+// A code that cannot be encoded is never printed: the run stops at its label. --check-fit checks
+// every label; otherwise the settings decide, as in the window. Text that does not fit is always
+// counted: nobody watches a preview of what the tool prints. Only --check-fit names the rows:
+// otherwise a long list would be held label by label.
+labelprint::ProblemPolicy policyOf(const Options& o) {
+    labelprint::ProblemPolicy policy;
+    policy.onProblem = labelprint::ProblemPolicy::OnProblem::StopAtBadCode;
+    policy.checkEveryLabel = o.checkFit;
+    policy.listFlagged = o.checkFit;
+    policy.countOverflow = true;
+    return policy;
 }
 
 void runJob(Job& job) {
@@ -448,75 +528,22 @@ void runJob(Job& job) {
         return;
     }
     refuseOutputOverInput(o, dir);
-    labelprint::PrintRequest request;
-    try {
-        // The printers' corrections live beside the settings, whichever settings are used.
-        const QString settingsDir = o.settings.isEmpty() ? dir : o.settings;
-        if (o.snapshot.isEmpty()) {
-            request = labelprint::readSettingsFolder(settingsDir);
-        } else {
-            request.layout = readSnapshot(o.snapshot);
-            request.offsets = labelprint::readFolderOffsets(settingsDir);
-        }
-    } catch (const labelprint::RequestFault& f) {
-        throw describe(f, o.usedText);
-    }
-    try {
-        labelprint::applyOverrides(request, {o.sheet, o.order, o.used, o.skip, o.fits, o.barcodes});
-    } catch (const labelprint::RequestFault& f) {
-        throw describe(f, o.usedText);
-    }
-    // Without a list option the print list is the program's own: the server its dravelin.ini
-    // names, or seznam.db beside it.
-    QString server = o.dbServer;
-    if (o.list.isEmpty() && o.db.isEmpty() && server.isEmpty() && o.import.isEmpty()) {
-        server = printlist::configuredServer(
-            platform::Profile(dir + QString::fromLatin1(settings::kSettingsFileName)));
-    }
-    // The alignment page prints no list, so none is read.
-    {
-        const CheckPass pass(kNothingWritten);
-        pass.stopIfInterrupted();
-        if (!o.import.isEmpty()) {
-            job.rows = readPriceList(o, importMapping(o, iniPath(o, dir)), request.layout.specznak);
-        } else if (!o.outline) {
-            job.rows =
-                !o.list.isEmpty() ? readListFile(o.list)
-                : !server.isEmpty()
-                    ? readServer(server)
-                    : readDatabase(o.db.isEmpty() ? dir + QStringLiteral("seznam.db") : o.db);
-        }
-    }
+    job.request = readRequest(o, dir);
+    const QString server = listServer(o, dir);
+    readRows(job, server, dir);
     Job::stopIfInterrupted();
 
-    request.orientation = o.landscape ? Orientation::Landscape : Orientation::Portrait;
-    request.copies = o.copies;
-    request.firstPage = o.firstPage;
-    request.lastPage = o.lastPage;
-    request.title =
-        !o.import.isEmpty() ? QFileInfo(o.import).fileName()
-        : !server.isEmpty() && o.list.isEmpty()
-            ? QStringLiteral("seznam")
-            : QFileInfo(o.list.isEmpty() ? (o.db.isEmpty() ? QStringLiteral("seznam.db") : o.db)
-                                         : o.list)
-                  .fileName();
+    job.request.target = targetOf(o, server);
+    job.request.problems = policyOf(o);
     try {
-        labelprint::takeRequest(job.report, request);
+        labelprint::checkRequest(job.request);
     } catch (const labelprint::RequestFault& f) {
         throw describe(f, o.usedText);
     }
-    job.warnings = labelprint::requestWarnings(request, outputDpi(o));
+    job.warnings = labelprint::requestWarnings(job.request, outputDpi(o));
     for (const labelprint::RequestWarning& w : job.warnings) {
         fail(warningText(w));
     }
-    // --check-fit checks every label; otherwise the settings decide, as in the window. Text
-    // that does not fit is always counted: nobody watches a preview of what the tool prints.
-    if (o.checkFit) {
-        job.report.setChecksLabels(true);
-        job.report.setLaysOutWholeList(true);
-    }
-    job.report.setCountsOverflow(true);
-
     switch (o.output) {
     case Options::Output::Pdf:
         writePdf(job);

@@ -1,12 +1,11 @@
-// The label report qr1: the page description, the label band with its seven line slots and the
-// print settings, all kept from one print command to the next, and the layout run that lays the
-// print list out onto a page surface.
+// The label report: the page description, the label band with its seven line slots and the print
+// settings that a print job builds from its request, and the layout run that lays the print list
+// out onto a page surface. Only the print job and this room's own parts see it.
 #pragma once
 
-#include "labelprint/flaggedlabel.h"
-#include "labelprint/labelproblem.h"
 #include "labelprint/lineslot.h"
 #include "labelprint/printsettings.h"
+#include "labelprint/runresult.h"
 #include "settings/layoutsettings.h"
 
 #include <QPoint>
@@ -23,24 +22,6 @@ class RowCursor;
 namespace labelprint {
 
 class PageSurface;
-
-enum class RunStatus {
-    Finished, // the last page was finished and the document ended (also after a cancel flag)
-    Aborted,  // the cancelled mark was set: the document was aborted
-    Refused,  // the report was already in a layout run
-    NoOutput, // the surface could not begin a document (no printer, output not writable)
-};
-
-struct RunResult {
-    RunStatus status = RunStatus::Refused;
-    int pages = 0;
-    int labels = 0;
-    // Labels laid out with a problem, by kind.
-    ProblemTallies problems{};
-    // The labels laid out so far with a problem, in run order; empty when the report keeps
-    // none (their numbers are in `problems`).
-    std::vector<FlaggedLabel> flagged;
-};
 
 class LabelReport {
   public:
@@ -194,5 +175,14 @@ class LabelReport {
 
     static std::array<LineSlot, settings::SlotCount> initialLines();
 };
+
+struct PrintRequest;
+
+// Makes `report` print `request`: the target's orientation, copies, range and title and the
+// request's offsets into its print settings, then the layout settings in the print command's
+// order, then the start and used positions. Throws RequestFault: a sheet that cannot be printed
+// leaves the report as it was; a start position past the page is found after the layout is
+// taken, as the page it must fit on follows from it.
+void takeRequest(LabelReport& report, const PrintRequest& request);
 
 } // namespace labelprint

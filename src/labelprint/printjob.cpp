@@ -1,6 +1,7 @@
 #include "labelprint/printjob.h"
 
 #include "labelprint/alignmentpage.h"
+#include "labelprint/labelreport.h"
 #include "labelprint/papertable.h"
 #include "labelprint/previewdocument.h"
 #include "labelprint/previewsurface.h"
@@ -68,18 +69,39 @@ struct Running {
     Running& operator=(const Running&) = delete;
 };
 
+// The report a request prints with, its problem policy included.
+std::unique_ptr<LabelReport> reportOf(const PrintRequest& request) {
+    auto report = std::make_unique<LabelReport>();
+    takeRequest(*report, request);
+    const ProblemPolicy& p = request.problems;
+    if (p.onProblem == ProblemPolicy::OnProblem::StopAtBadCode) {
+        report->setStopAt(problemBit(LabelProblem::BadBarcode));
+    }
+    if (p.checkEveryLabel) {
+        report->setChecksLabels(true);
+        report->setLaysOutWholeList(true);
+    }
+    report->setKeepFlagged(p.listFlagged);
+    report->setCountsOverflow(p.countOverflow);
+    return report;
+}
+
 } // namespace
 
-PrintJob::PrintJob(LabelReport& report, printlist::RowCursor* rows, JobWatcher* watcher)
-    : report_(report), rows_(rows), watcher_(watcher) {}
+PrintJob::PrintJob(const PrintRequest& request, printlist::RowCursor* rows, JobWatcher* watcher)
+    : request_(request), report_(reportOf(request)), rows_(rows), watcher_(watcher) {}
 
-std::unique_ptr<PreviewDocument> PrintJob::newDocument(const LabelReport& report,
+PrintJob::~PrintJob() = default;
+
+std::unique_ptr<PreviewDocument> PrintJob::newDocument(const PrintRequest& request,
                                                        const QPrinterInfo& printer) {
-    const PrintSettings& settings = report.printSettings();
+    const Orientation orientation = request.target.orientation;
+    const settings::Sheet& sheet = request.layout.sheet;
     const SurfacePaper paper =
-        paperOfOutput(printer, !settings.pdfFile.isEmpty(), report.orientation(), settings.paper);
+        paperOfOutput(printer, !request.target.pdfFile.isEmpty(), orientation,
+                      sheet.on ? sheet.paper : settings::SheetPaper::A4);
     auto document = std::make_unique<PreviewDocument>(paper.width, paper.length);
-    document->setPaper(paper.code, report.orientation() == Orientation::Landscape, paper.width,
+    document->setPaper(paper.code, orientation == Orientation::Landscape, paper.width,
                        paper.length);
     return document;
 }
@@ -87,17 +109,18 @@ std::unique_ptr<PreviewDocument> PrintJob::newDocument(const LabelReport& report
 RunResult PrintJob::runOn(PageSurface& surface) {
     const Running running(running_, surface);
     if (!rows_) {
-        return printAlignmentPage(report_, surface);
+        return printAlignmentPage(*report_, surface);
     }
-    return report_.run(*rows_, surface, [this] {
+    return report_->run(*rows_, surface, [this] {
         if (watcher_) {
             watcher_->beforeLabel();
         }
     });
 }
 
-SentJob PrintJob::print(const PrintSettings& where) {
-    const auto surface = printerSurface(watcher_, where, report_.orientation());
+SentJob PrintJob::print() {
+    const PrintSettings& where = report_->printSettings();
+    const auto surface = printerSurface(watcher_, where, report_->orientation());
     const RunResult run = runOn(*surface);
     return sentBy(run, *surface, where);
 }
@@ -107,7 +130,12 @@ RunResult PrintJob::record(PreviewDocument& document) {
     return runOn(surface);
 }
 
-SentJob PrintJob::replay(PreviewDocument& pages, const PrintSettings& where) {
+RunResult PrintJob::run(PageSurface& surface) {
+    return runOn(surface);
+}
+
+SentJob PrintJob::replay(PreviewDocument& pages) {
+    const PrintSettings& where = report_->printSettings();
     const Orientation orientation =
         pages.landscape() ? Orientation::Landscape : Orientation::Portrait;
     const auto surface = printerSurface(watcher_, where, orientation);
@@ -151,6 +179,10 @@ void PrintJob::stopEarly() {
     if (running_) {
         running_->cancel();
     }
+}
+
+void PrintJob::abort() {
+    report_->cancelRun();
 }
 
 } // namespace labelprint

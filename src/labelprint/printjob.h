@@ -1,12 +1,12 @@
-// The core print job: a label report that has taken its request lays the print list (or its
-// alignment page) out onto a printer or a PDF file, or into a prepared-pages document; loaded
-// pages go onto a printer or a PDF file through the same printer surface. Spooling, abort, the
-// printers' offsets and what the sent notice tells are thus handled once, for the window and the
-// batch tool alike.
+// The core print job: it takes a print request, builds the label report of it, and lays the
+// print list (or the sheet's alignment page) out onto the request's printer or PDF file, or into
+// a prepared-pages document; loaded pages go onto a printer or a PDF file through the same
+// printer surface. Spooling, abort, the printers' offsets and what the sent notice tells are thus
+// handled once, for the window and the batch tool alike.
 #pragma once
 
-#include "labelprint/labelreport.h"
-#include "labelprint/printsettings.h"
+#include "labelprint/printrequest.h"
+#include "labelprint/runresult.h"
 
 #include <QPrinterInfo>
 #include <QString>
@@ -43,34 +43,50 @@ struct SentJob {
     QString pdfFile;   // the PDF file; empty for a printer
 };
 
+class LabelReport;
+
 class PrintJob {
   public:
-    // `rows` null: the alignment page of the report's sheet instead of the list. `report`,
-    // `rows` and `watcher` outlive the job.
-    PrintJob(LabelReport& report, printlist::RowCursor* rows, JobWatcher* watcher = nullptr);
+    // `rows` null: the alignment page of the request's sheet instead of the list. `rows` and
+    // `watcher` outlive the job. Throws RequestFault when the request cannot be printed.
+    PrintJob(const PrintRequest& request, printlist::RowCursor* rows,
+             JobWatcher* watcher = nullptr);
+    ~PrintJob();
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
 
-    // An empty document on the paper the report's print takes on `printer` (null: no printer):
-    // A4, or Letter for a Letter sheet, unless the printer lacks it; a PDF file is written on
-    // it whatever the printer.
-    static std::unique_ptr<PreviewDocument> newDocument(const LabelReport& report,
+    // An empty document on the paper that `request` takes on `printer` (null: no printer): A4,
+    // or Letter for a Letter sheet, unless the printer lacks it; a PDF file is written on it
+    // whatever the printer.
+    static std::unique_ptr<PreviewDocument> newDocument(const PrintRequest& request,
                                                         const QPrinterInfo& printer);
 
-    // Onto `where.pdfFile` when it is set, else onto `where.printer` (empty: the default).
+    const PrintRequest& request() const { return request_; }
+
+    // Onto the target's PDF file when it is set, else onto its printer (empty: the default).
     // Throws platform::Error when the printer or file fails; nothing is then sent.
-    SentJob print(const PrintSettings& where);
+    SentJob print();
     // Into `document`, page by page as they are finished.
     RunResult record(PreviewDocument& document);
-    // The pages of `pages` in `where`'s page range, each stretched over the printable area, on
-    // the paper and in the orientation they were loaded with.
-    SentJob replay(PreviewDocument& pages, const PrintSettings& where);
+    // Onto a surface of the caller's.
+    RunResult run(PageSurface& surface);
+    // The pages of `pages` in the target's page range, each stretched over the printable area,
+    // on the paper and in the orientation they were loaded with.
+    SentJob replay(PreviewDocument& pages);
 
+    // Whether a layout run or a replay is going on.
+    bool running() const { return running_ != nullptr; }
     // Ends the running job after the current label or page; what was laid out is still sent.
     void stopEarly();
+    // Stops the running layout run before its next label and abandons its document: nothing
+    // of it is sent. Does nothing outside a layout run.
+    void abort();
 
   private:
     RunResult runOn(PageSurface& surface);
 
-    LabelReport& report_;
+    PrintRequest request_;
+    std::unique_ptr<LabelReport> report_;
     printlist::RowCursor* rows_;
     JobWatcher* watcher_;
     PageSurface* running_ = nullptr;

@@ -136,18 +136,13 @@ settings::PrinterOffsets readFolderOffsets(const QString& dir) {
 
 PrintRequest requestFromControls(const settings::LayoutSettings& layout, int startPosition,
                                  const settings::UsedPositions& used,
-                                 const settings::PrinterOffsets& offsets, const LabelReport& kept) {
+                                 const settings::PrinterOffsets& offsets, const PrintTarget& kept) {
     PrintRequest request;
     request.layout = layout;
     request.startPosition = startPosition;
     request.used = used;
     request.offsets = offsets;
-    request.orientation = kept.orientation();
-    const PrintSettings& print = kept.printSettings();
-    request.title = print.title;
-    request.copies = print.copies;
-    request.firstPage = print.firstPage;
-    request.lastPage = print.lastPage;
+    request.target = kept;
     return request;
 }
 
@@ -157,12 +152,15 @@ void takeRequest(LabelReport& report, const PrintRequest& request) {
             throw RequestFault::sheetUnprintable(request.layout.sheet);
         }
     }
-    report.setOrientation(request.orientation);
+    const PrintTarget& target = request.target;
+    report.setOrientation(target.orientation);
     PrintSettings& print = report.printSettings();
-    print.copies = request.copies;
-    print.firstPage = request.firstPage;
-    print.lastPage = request.lastPage;
-    print.title = request.title;
+    print.printer = target.printer;
+    print.pdfFile = target.pdfFile;
+    print.copies = target.copies;
+    print.firstPage = target.firstPage;
+    print.lastPage = target.lastPage;
+    print.title = target.title;
     print.offsets = request.offsets;
     report.takeSettings(request.layout);
     const int start = request.startPosition;
@@ -182,6 +180,11 @@ void takeRequest(LabelReport& report, const PrintRequest& request) {
         }
     }
     report.setUsed(used);
+}
+
+void checkRequest(const PrintRequest& request) {
+    LabelReport scratch;
+    takeRequest(scratch, request);
 }
 
 void applyOverrides(PrintRequest& request, const RequestOverrides& o) {

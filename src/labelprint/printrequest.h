@@ -21,7 +21,36 @@ class Profile;
 
 namespace labelprint {
 
-class LabelReport;
+// Where and how the pages go: kept by the window between print commands (print setup changes
+// it), given by the batch tool's options.
+struct PrintTarget {
+    QString printer; // empty: the system's default printer
+    QString pdfFile; // not empty: the pages go into this PDF file instead of a printer
+    int copies = 1;
+    int firstPage = 0; // 0: no lower bound
+    int lastPage = 0;  // 0: no upper bound
+    Orientation orientation = Orientation::Portrait;
+    // The print job's document name; empty: the program's name with the date and time.
+    QString title;
+};
+
+// What a print does about labels with a problem.
+struct ProblemPolicy {
+    enum class OnProblem {
+        Ask,           // the window: the preview counts them and Print asks before printing
+        StopAtBadCode, // the run stops at the first code that cannot be encoded; nothing is sent
+        KeepGoing,     // printed as they come, bad codes left out
+    };
+    OnProblem onProblem = OnProblem::Ask;
+    // Every label is checked, whatever the settings ask, and laid out even past the last page
+    // printed (dravelin-batch --check-fit).
+    bool checkEveryLabel = false;
+    // Each label with a problem is listed (the preview outlines them); off, only their number
+    // is kept, so that a long run does not grow with them.
+    bool listFlagged = true;
+    // Text that does not fit is counted even when the labels are not checked.
+    bool countOverflow = false;
+};
 
 struct PrintRequest {
     // Margins, columns, label height, colours, the seven slots (each with its barcode and fit
@@ -31,13 +60,10 @@ struct PrintRequest {
     int startPosition = 1;
     // Positions of the first sheet already used, which labels skip; only with a sheet that is on.
     settings::UsedPositions used;
+    // The workstation's printer profile: the shifts each printer puts on its output.
     settings::PrinterOffsets offsets;
-    Orientation orientation = Orientation::Portrait;
-    // The print job's document name; empty: the program's name with the date and time.
-    QString title;
-    int copies = 1;
-    int firstPage = 0; // 0: no lower bound
-    int lastPage = 0;  // 0: no upper bound
+    PrintTarget target;
+    ProblemPolicy problems;
 };
 
 // One fault of a request or of the files it is read from. text() is a plain description for a
@@ -156,17 +182,13 @@ settings::PrinterOffsets readFolderOffsets(const QString& dir);
 // font file when present and the printers' offsets. Throws RequestFault.
 PrintRequest readSettingsFolder(const QString& dir);
 // The window's request: `layout`, start position, used positions and offsets from its controls,
-// with the print setup that `kept` holds between print commands (orientation, copies, range,
-// title).
+// with the target that print setup keeps between print commands.
 PrintRequest requestFromControls(const settings::LayoutSettings& layout, int startPosition,
                                  const settings::UsedPositions& used,
-                                 const settings::PrinterOffsets& offsets, const LabelReport& kept);
+                                 const settings::PrinterOffsets& offsets, const PrintTarget& kept);
 
-// Makes `report` print `request`: orientation, copies, range and title into its print settings,
-// then the layout settings in the print command's order, then the start and used positions. The
-// printer or PDF file it prints on stay the report's. Throws RequestFault: a sheet that cannot be
-// printed leaves the report as it was; a start position past the page is found after the layout
-// is taken, as the page it must fit on follows from it.
-void takeRequest(LabelReport& report, const PrintRequest& request);
+// Whether `request` can be printed as it stands: throws the RequestFault that a print of it
+// would (a sheet that cannot be printed, a start position past the page, no free position).
+void checkRequest(const PrintRequest& request);
 
 } // namespace labelprint

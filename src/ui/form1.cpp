@@ -466,7 +466,7 @@ int TForm1::chosenPrinterDpi() const {
     if (!tiskf_) {
         return 0;
     }
-    const labelprint::PrintSettings& s = tiskf_->qr1.printSettings();
+    const labelprint::PrintTarget& s = tiskf_->request().target;
     if (!s.pdfFile.isEmpty()) {
         return 0;
     }
@@ -762,7 +762,7 @@ void TForm1::Label23Click() {
 }
 
 void TForm1::tiskbClick() {
-    printWithReport([this] {
+    printWithRequest([this] {
         // A change not yet noticed, or made while the connection was down, is printed too; a
         // list that cannot be brought up to date is not printed.
         catchUp();
@@ -772,26 +772,25 @@ void TForm1::tiskbClick() {
 
 void TForm1::zkusebnibClick() {
     const QString printer = archts->printerCombo->currentText();
-    printWithReport([this, printer] { tiskf_->printAlignmentPage(printer); });
+    printWithRequest([this, printer] { tiskf_->printAlignmentPage(printer); });
 }
 
-void TForm1::printWithReport(const std::function<void()>& command) {
+void TForm1::printWithRequest(const std::function<void()>& command) {
     // A running layout run keeps the settings it started with.
-    if (!tiskf_ || tiskf_->qr1.inRun()) {
+    if (!tiskf_ || tiskf_->inRun()) {
         return;
     }
     platform::guard([this, &command] {
-        takeIntoReport();
+        takeIntoRequest();
         command();
     });
 }
 
-void TForm1::takeIntoReport() {
-    labelprint::LabelReport& report = tiskf_->qr1;
+void TForm1::takeIntoRequest() {
     try {
-        labelprint::takeRequest(report, labelprint::requestFromControls(
-                                            layoutSettings(), archts->startPosition(),
-                                            archts->usedPositions(), archts->offsets(), report));
+        tiskf_->takeRequest(labelprint::requestFromControls(
+            layoutSettings(), archts->startPosition(), archts->usedPositions(), archts->offsets(),
+            tiskf_->request().target));
     } catch (const labelprint::RequestFault& f) {
         throw platform::Error(faultText(f));
     }

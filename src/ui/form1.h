@@ -129,12 +129,12 @@ class TForm1 : public QWidget {
     void recordedListCommand(const QString& action, bool replaces,
                              const std::function<bool()>& command);
     void tellUndone(const std::optional<printlist::UndoOutcome>& outcome, const QString& what);
-    // The print command's settings and the arch tab's start position and printer offsets onto
-    // the label report; throws with the tab's text when they cannot be printed.
-    void takeIntoReport();
-    // Unless a layout run goes on: the settings onto the label report, then `command` of the
-    // print form, under the default error handler.
-    void printWithReport(const std::function<void()>& command);
+    // The print command's settings and the arch tab's start position and printer offsets into
+    // the print form's request; throws with the tab's text when they cannot be printed.
+    void takeIntoRequest();
+    // Unless a layout run goes on: the settings into the request, then `command` of the print
+    // form, under the default error handler.
+    void printWithRequest(const std::function<void()>& command);
 
     std::unique_ptr<printlist::Store> store_;
     printlist::ListUndo listUndo_;

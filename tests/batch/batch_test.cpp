@@ -1,10 +1,10 @@
 #include "batchprocess.h"
 
-#include "labelprint/labelreport.h"
 #include "labelprint/pagestore.h"
 #include "labelprint/preparedpages.h"
 #include "labelprint/previewdocument.h"
 #include "labelprint/previewsurface.h"
+#include "labelprint/printjob.h"
 #include "printlist/database.h"
 #include "settings/fontfile.h"
 #include "settings/snapshot.h"
@@ -106,11 +106,11 @@ TEST(BatchRun, DatabaseAndSnapshotGiveThePreviewsPreparedPages) {
     // The same run inside this process, onto the preview's surface, saved as the preview saves.
     printlist::SqliteStore store;
     store.open(program.file("seznam.db"));
-    labelprint::LabelReport qr1;
-    qr1.takeSettings(workedExample());
+    labelprint::PrintRequest request;
+    request.layout = workedExample();
     labelprint::PreviewDocument document;
-    labelprint::PreviewSurface preview(document);
-    ASSERT_EQ(qr1.run(store.listView(), preview).status, labelprint::RunStatus::Finished);
+    ASSERT_EQ(labelprint::PrintJob(request, &store.listView()).record(document).status,
+              labelprint::RunStatus::Finished);
     ASSERT_TRUE(labelprint::savePreparedPages(document, program.file("own.LPF")));
     // The header carries the time of the run; the pages themselves are the preview's.
     const auto batchStore = labelprint::PageStore::open(program.file("out.LPF"));

@@ -2,11 +2,11 @@
 // the same sizes and line breaks for the same labels; the batch tool's --fit and --check-fit.
 #include "batchprocess.h"
 
-#include "labelprint/labelreport.h"
 #include "labelprint/pagesurface.h"
 #include "labelprint/previewdocument.h"
 #include "labelprint/previewsurface.h"
 #include "labelprint/printersurface.h"
+#include "labelprint/printjob.h"
 #include "labelprint/printrequest.h"
 #include "platform/codepage.h"
 #include "printlist/rowset.h"
@@ -111,20 +111,20 @@ TEST(FitSameChoice, PreviewPdfAndBatchToolChooseTheSameSizesAndBreaks) {
     labelprint::PrintRequest request = labelprint::readSettingsFolder(program.path());
     ASSERT_EQ(request.layout.lines[settings::Nazev].fit.mode, settings::FitRule::Mode::Shrink);
     request.layout.lines[settings::Text1].fit.mode = settings::FitRule::Mode::Wrap;
-    labelprint::LabelReport qr1;
-    labelprint::takeRequest(qr1, request);
 
     labelprint::PreviewDocument document;
     labelprint::PreviewSurface preview(document);
     TeeSurface previewTee(preview);
     printlist::RowSet rows = fitRows();
-    ASSERT_EQ(qr1.run(rows, previewTee).status, labelprint::RunStatus::Finished);
+    ASSERT_EQ(labelprint::PrintJob(request, &rows).run(previewTee).status,
+              labelprint::RunStatus::Finished);
 
     labelprint::PrinterSurface pdf(labelprint::PrinterSurface::PdfFile{program.file("own.pdf")},
-                                   qr1.printSettings(), qr1.orientation());
+                                   labelprint::PrintSettings{}, request.target.orientation);
     TeeSurface pdfTee(pdf);
     printlist::RowSet again = fitRows();
-    ASSERT_EQ(qr1.run(again, pdfTee).status, labelprint::RunStatus::Finished);
+    ASSERT_EQ(labelprint::PrintJob(request, &again).run(pdfTee).status,
+              labelprint::RunStatus::Finished);
 
     // 96 and 1200 dots per inch, one choice.
     EXPECT_EQ(previewTee.drawn, pdfTee.drawn);

@@ -3,8 +3,8 @@
 // the controls, and a layout run onto the printer surface writing a PDF.
 #include "batchprocess.h"
 
-#include "labelprint/labelreport.h"
 #include "labelprint/printersurface.h"
+#include "labelprint/printjob.h"
 #include "printlist/database.h"
 #include "printlist/listfile.h"
 #include "settings/fontfile.h"
@@ -40,12 +40,11 @@ TEST(BatchSamePages, BatchPdfPutsTheSameTextsAtTheSamePlacesAsTheProgramsPrint) 
     }
     TForm1 form1;
     ASSERT_FALSE(form1.fatalError());
-    labelprint::LabelReport qr1;
-    qr1.takeSettings(form1.layoutSettings());
-    labelprint::PrinterSurface printer(labelprint::PrinterSurface::PdfFile{program.file("own.pdf")},
-                                       qr1.printSettings(), qr1.orientation());
+    labelprint::PrintRequest request;
+    request.layout = form1.layoutSettings();
+    request.target.pdfFile = program.file("own.pdf");
     printlist::RowSet rows = form1.store().listView();
-    const labelprint::RunResult run = qr1.run(rows, printer);
+    const labelprint::RunResult run = labelprint::PrintJob(request, &rows).print().run;
     ASSERT_EQ(run.status, labelprint::RunStatus::Finished);
     ASSERT_EQ(run.pages, 3);
 

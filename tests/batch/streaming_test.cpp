@@ -4,11 +4,11 @@
 // leaves nothing behind.
 #include "batchprocess.h"
 
-#include "labelprint/labelreport.h"
 #include "labelprint/preparedpages.h"
 #include "labelprint/previewdocument.h"
 #include "labelprint/previewsurface.h"
 #include "labelprint/printersurface.h"
+#include "labelprint/printjob.h"
 #include "platform/profile.h"
 #include "printlist/database.h"
 #include "printlist/listfile.h"
@@ -87,19 +87,17 @@ TEST(BatchStreaming, FivePagesAreTheBytesOfTheProgramsOwnPath) {
         // The window's path: the whole list view in memory, onto the same surface.
         printlist::SqliteStore store;
         store.open(program.file("seznam.db"));
-        labelprint::LabelReport qr1;
-        qr1.takeSettings(layout);
-        qr1.printSettings().title = QFileInfo(source).fileName();
+        labelprint::PrintRequest request;
+        request.layout = layout;
+        request.target.title = QFileInfo(source).fileName();
         if (pdf) {
-            labelprint::PrinterSurface printer(labelprint::PrinterSurface::PdfFile{ownOut},
-                                               qr1.printSettings(), qr1.orientation());
-            const auto run = qr1.run(store.listView(), printer);
+            request.target.pdfFile = ownOut;
+            const auto run = labelprint::PrintJob(request, &store.listView()).print().run;
             ASSERT_EQ(run.status, labelprint::RunStatus::Finished);
             ASSERT_EQ(run.pages, 5);
         } else {
             labelprint::PreviewDocument document;
-            labelprint::PreviewSurface preview(document);
-            const auto run = qr1.run(store.listView(), preview);
+            const auto run = labelprint::PrintJob(request, &store.listView()).record(document);
             ASSERT_EQ(run.pages, 5);
             ASSERT_TRUE(labelprint::savePreparedPages(document, ownOut));
         }

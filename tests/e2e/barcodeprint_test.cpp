@@ -1,7 +1,6 @@
 // Native barcodes on a Zweckform 3651 sheet printed through the real cups-pdf queue and into a
 // PDF file: every one of the 40 codes is read back exactly by zbarimg from rasters of the PDF
 // at 300 and 600 dpi.
-#include "labelprint/labelreport.h"
 #include "labelprint/printjob.h"
 #include "pdfprobe.h"
 #include "printlist/rowset.h"
@@ -109,18 +108,16 @@ TEST(BarcodePrinting, FortyCodesOnA3651SheetReadBackAt300And600Dpi) {
             expected << k.decoded(i);
         }
         expected.sort();
-        labelprint::LabelReport report;
-        report.takeSettings(layoutFor(k));
+        labelprint::PrintRequest request;
+        request.layout = layoutFor(k);
         for (const bool toQueue : {true, false}) {
             SCOPED_TRACE(std::string(k.name) + (toQueue ? " on dravelin-pdf" : " into a file"));
-            labelprint::PrintSettings where = report.printSettings();
+            labelprint::PrintTarget& where = request.target;
             where.title = e2e::uniqueTitle(k.name);
-            report.printSettings().title = where.title;
-            if (!toQueue) {
-                where.pdfFile = dir.filePath(QStringLiteral("%1.pdf").arg(k.name));
-            }
+            where.pdfFile =
+                toQueue ? QString() : dir.filePath(QStringLiteral("%1.pdf").arg(k.name));
             printlist::RowSet rows = rowsFor(k);
-            const labelprint::SentJob sent = labelprint::PrintJob(report, &rows).print(where);
+            const labelprint::SentJob sent = labelprint::PrintJob(request, &rows).print();
             ASSERT_EQ(sent.run.status, labelprint::RunStatus::Finished);
             EXPECT_EQ(sent.run.labels, 40);
             EXPECT_EQ(sent.run.problems[labelprint::LabelProblem::BadBarcode].labels, 0);

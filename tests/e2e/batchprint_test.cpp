@@ -2,8 +2,8 @@
 // by page prints the same pages as the printer surface fed from a list held whole in memory.
 // The queue renders each job again and stamps its own times and title into the PDF, so the
 // pages are compared by what is on them: every word with its box, and every page's pixels.
-#include "labelprint/labelreport.h"
 #include "labelprint/printersurface.h"
+#include "labelprint/printjob.h"
 #include "pdfprobe.h"
 #include "platform/codepage.h"
 #include "platform/fontsubstitutes.h"
@@ -92,16 +92,16 @@ TEST(BatchPrinting, FivePagesStreamedPrintWhatTheListInMemoryPrints) {
             }
         }
     } dropSubstitutes;
-    labelprint::LabelReport qr1;
-    qr1.takeSettings(settings::readSetup(platform::Profile(dir.filePath("dravelin.ini")),
-                                         settings::LayoutSettings{}));
-    qr1.printSettings().title = e2e::uniqueTitle("memory");
-    labelprint::PrinterSurface printer(qr1.printSettings(), qr1.orientation());
+    labelprint::PrintRequest request;
+    request.layout = settings::readSetup(platform::Profile(dir.filePath("dravelin.ini")),
+                                         settings::LayoutSettings{});
+    request.target.title = e2e::uniqueTitle("memory");
     printlist::RowSet rows = listView(list);
-    ASSERT_EQ(qr1.run(rows, printer).status, labelprint::RunStatus::Finished);
+    ASSERT_EQ(labelprint::PrintJob(request, &rows).print().run.status,
+              labelprint::RunStatus::Finished);
 
     const QString streamed = e2e::waitForPdf(e2e::outDir(), batchTitle, 60000);
-    const QString held = e2e::waitForPdf(e2e::outDir(), qr1.printSettings().title, 60000);
+    const QString held = e2e::waitForPdf(e2e::outDir(), request.target.title, 60000);
     ASSERT_FALSE(streamed.isEmpty());
     ASSERT_FALSE(held.isEmpty());
     ASSERT_EQ(e2e::pageCount(streamed), 5);

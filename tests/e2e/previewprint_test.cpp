@@ -47,8 +47,8 @@ class PreviewPrinting : public ::testing::Test {
         ASSERT_FALSE(outDir().isEmpty()) << "DRAVELIN_E2E_OUT is not set";
         ASSERT_FALSE(QPrinterInfo::availablePrinterNames().isEmpty())
             << "no CUPS printer: tools/test-setup.sh must have started the scheduler";
-        tiskf.qr1.takeSettings(settings::LayoutSettings());
-        tiskf.qr1.printSettings().title = e2e::uniqueTitle("preview");
+        tiskf.request().layout = settings::LayoutSettings();
+        tiskf.request().target.title = e2e::uniqueTitle("preview");
     }
     void TearDown() override {
         if (!pdf.isEmpty() && !qEnvironmentVariableIsSet("DRAVELIN_E2E_KEEP")) {
@@ -78,7 +78,7 @@ class PreviewPrinting : public ::testing::Test {
     }
 
     int printedPages() {
-        pdf = e2e::waitForPdf(outDir(), tiskf.qr1.printSettings().title, 30000);
+        pdf = e2e::waitForPdf(outDir(), tiskf.request().target.title, 30000);
         return pdf.isEmpty() ? -1 : e2e::pageCount(pdf);
     }
 
@@ -127,7 +127,7 @@ TEST_F(PreviewPrinting, PrintToAPdfFileKeepsTheRangeAndSaysWhereItWent) {
     withFinishedPreview([&] { printIntoPdfFile(tiskf, file, notice); });
     EXPECT_EQ(e2e::pageCount(file), 2); // pages 2 and 3, each once: a file holds no copies
     EXPECT_EQ(notice, "Uloženo do souboru " + file + ": 2 strany");
-    EXPECT_TRUE(e2e::waitForPdf(outDir(), tiskf.qr1.printSettings().title, 1000).isEmpty())
+    EXPECT_TRUE(e2e::waitForPdf(outDir(), tiskf.request().target.title, 1000).isEmpty())
         << "nothing went to the printer";
 }
 
@@ -216,15 +216,15 @@ TEST_F(PreviewPrinting, LoadedPagesTakeThePrintersOffsetLikeEveryPrint) {
     withFinishedPreview([&] { ASSERT_TRUE(savePreparedPages(*tiskf.previewDocument(), lpf)); });
     // The first word of the loaded page as the default queue printed it.
     const auto firstWord = [&](const settings::PrinterOffsets& offsets, const char* what) {
-        tiskf.qr1.printSettings().offsets = offsets;
-        tiskf.qr1.printSettings().title = e2e::uniqueTitle(what);
+        tiskf.request().offsets = offsets;
+        tiskf.request().target.title = e2e::uniqueTitle(what);
         withFinishedPreview([&] {
             ASSERT_TRUE(loadPreparedPages(*tiskf.previewDocument(), lpf,
                                           [](int code) { return code == 9; }));
             tiskf.previewWindow()->pagesLoaded();
             tiskf.print();
         });
-        const QString printed = e2e::waitForPdf(outDir(), tiskf.qr1.printSettings().title, 30000);
+        const QString printed = e2e::waitForPdf(outDir(), tiskf.request().target.title, 30000);
         const std::vector<e2e::Word> words =
             printed.isEmpty() ? std::vector<e2e::Word>{} : e2e::words(printed, 1);
         if (!printed.isEmpty() && !qEnvironmentVariableIsSet("DRAVELIN_E2E_KEEP")) {
@@ -246,7 +246,7 @@ TEST_F(PreviewPrinting, LetterSheetPreviewsAndPrintsOnLetterOnTheDefaultQueue) {
     ASSERT_EQ(QPrinterInfo::defaultPrinterName(), "dravelin-pdf");
     settings::LayoutSettings s;
     s.sheet = settings::findSheet(settings::builtInSheets(), "5160")->sheet; // 3 × 10, Letter
-    tiskf.qr1.takeSettings(s);
+    tiskf.request().layout = s;
     list = rows(45);
     withFinishedPreview([&] {
         EXPECT_NEAR(tiskf.previewDocument()->paperWidth(), 2159, 0.01);
@@ -273,8 +273,8 @@ TEST_F(PreviewPrinting, LetterOnlyQueuePreviewsAndPrintsOnLetter) {
     settings::LayoutSettings s;
     s.sloupce = 3;
     s.vyskabunky = 33;
-    tiskf.qr1.takeSettings(s);
-    tiskf.qr1.printSettings().printer = letter;
+    tiskf.request().layout = s;
+    tiskf.request().target.printer = letter;
     list = rows(70);
     withFinishedPreview([&] {
         EXPECT_NEAR(tiskf.previewDocument()->paperWidth(), 2159, 0.01);
@@ -284,7 +284,7 @@ TEST_F(PreviewPrinting, LetterOnlyQueuePreviewsAndPrintsOnLetter) {
     });
     ASSERT_EQ(printedPages(), 4);
 
-    const int job = e2e::jobIdByTitle(tiskf.qr1.printSettings().title);
+    const int job = e2e::jobIdByTitle(tiskf.request().target.title);
     ASSERT_GT(job, 0);
     const QString media = e2e::jobText(job, "media");
     EXPECT_TRUE(media == "Letter" || media.startsWith("na_letter")) << media.toStdString();
@@ -327,13 +327,13 @@ TEST_F(PreviewPrinting, PreviewShowsThePaperAndPagesOfWhatIsPrinted) {
     settings::LayoutSettings s;
     s.sloupce = 3;
     s.vyskabunky = 33;
-    tiskf.qr1.takeSettings(s);
+    tiskf.request().layout = s;
     list = rows(70);
     QTemporaryDir dir;
     for (const QString& queue : {QStringLiteral("dravelin-pdf"), letterQueue}) {
         for (const bool toFile : {false, true}) {
             const std::string what = queue.toStdString() + (toFile ? ", PDF file" : ", printer");
-            PrintSettings& p = tiskf.qr1.printSettings();
+            PrintTarget& p = tiskf.request().target;
             p.printer = queue;
             p.pdfFile = toFile ? dir.filePath(queue + ".pdf") : QString();
             p.title = e2e::uniqueTitle("paper");
@@ -364,7 +364,7 @@ TEST(NoPrinter, PrintToAPdfFileNeedsNoPrinter) {
     ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
     printlist::RowSet list = rows(900);
     Ttiskf tiskf{list};
-    tiskf.qr1.takeSettings(settings::LayoutSettings());
+    tiskf.request().layout = settings::LayoutSettings();
     QTemporaryDir dir;
     const QString file = dir.filePath("bez tiskarny.pdf");
     bool done = false;

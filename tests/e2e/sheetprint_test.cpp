@@ -245,18 +245,18 @@ TEST_F(SheetPrinting, AlignmentPageGoesToTheNamedPrinterWithItsOffsetAndLeavesTh
     ASSERT_TRUE(s.on);
     printlist::RowSet list = rows(0);
     labelprint::Ttiskf tiskf(list);
-    tiskf.qr1.takeSettings(withSheet(s));
+    tiskf.request().layout = withSheet(s);
     QTemporaryDir keep;
     const QString earlier = keep.filePath("cenovky.pdf");
     {
         QFile f(earlier);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("%PDF earlier result") > 0);
     }
-    labelprint::PrintSettings& setup = tiskf.qr1.printSettings();
+    labelprint::PrintTarget& setup = tiskf.request().target;
     setup.printer = "dravelin-letter";
     setup.pdfFile = earlier;
     setup.copies = 3;
-    setup.offsets = {{"dravelin-pdf", {20, -10}}, {"dravelin-letter", {-40, 40}}};
+    tiskf.request().offsets = {{"dravelin-pdf", {20, -10}}, {"dravelin-letter", {-40, 40}}};
     const QString title = QStringLiteral("zkušební arch");
     const int before = e2e::jobIdByTitle(title);
 

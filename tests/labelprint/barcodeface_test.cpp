@@ -3,9 +3,11 @@
 // front end wants it.
 #include "labelprint/barcode.h"
 #include "labelprint/labelreport.h"
+#include "labelprint/printjob.h"
 #include "recordingsurface.h"
 #include "rows.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace labelprint {
@@ -140,21 +142,47 @@ TEST(BarcodeFace, BadCodesAreLeftOutMarkedAndCounted) {
     EXPECT_EQ(report.run(none, surface).problems[LabelProblem::BadBarcode].labels, 0);
 }
 
-// A front end that never prints a bad code stops the run at the first one: the document is
-// aborted and the tally names that label.
-TEST(BarcodeFace, AStopAtBadCodesAbortsAtTheFirst) {
-    LabelReport report;
-    report.takeSettings(kodsOnly(1, -1, settings::BarcodeKind::Ean13));
-    report.setStopAt(problemBit(LabelProblem::BadBarcode));
-    RecordingSurface surface(300);
-    printlist::RowSet rows =
-        kodsRows({"*8591234567893*", "*859123456789*", "*85912345*", "*8591234567893*"});
-    const RunResult result = report.run(rows, surface);
-    EXPECT_EQ(result.status, RunStatus::Aborted);
-    EXPECT_EQ(result.labels, 3);
-    EXPECT_EQ(result.problems[LabelProblem::BadBarcode].firstLabel, 3);
-    EXPECT_EQ(surface.ofKind(SurfaceCall::AbortDocument).size(), 1u);
-    EXPECT_TRUE(surface.ofKind(SurfaceCall::EndDocument).empty());
+// The request's problem policy: a front end that never prints a bad code stops the job at the
+// first one (the document is aborted and the tally names that label); the others lay every
+// label out, listing the flagged ones or only counting them.
+TEST(BarcodeFace, TheRequestsPolicyDecidesWhetherABadCodeStopsTheJob) {
+    using OnProblem = ProblemPolicy::OnProblem;
+    struct Case {
+        OnProblem onProblem;
+        bool listFlagged;
+        RunStatus status;
+        int labels;
+        size_t listed;
+    };
+    const Case cases[] = {
+        {OnProblem::StopAtBadCode, true, RunStatus::Aborted, 3, 1},
+        {OnProblem::Ask, true, RunStatus::Finished, 4, 1},
+        {OnProblem::KeepGoing, false, RunStatus::Finished, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.onProblem));
+        PrintRequest request;
+        request.layout = kodsOnly(1, -1, settings::BarcodeKind::Ean13);
+        request.problems.onProblem = c.onProblem;
+        request.problems.listFlagged = c.listFlagged;
+        RecordingSurface surface(300);
+        printlist::RowSet rows =
+            kodsRows({"*8591234567893*", "*859123456789*", "*85912345*", "*8591234567893*"});
+        const RunResult result = PrintJob(request, &rows).run(surface);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.labels, c.labels);
+        EXPECT_EQ(result.problems[LabelProblem::BadBarcode].labels, 1);
+        EXPECT_EQ(result.problems[LabelProblem::BadBarcode].firstLabel, 3);
+        const auto badListed =
+            std::count_if(result.flagged.begin(), result.flagged.end(), [](const FlaggedLabel& f) {
+                return (f.problems & problemBit(LabelProblem::BadBarcode)) != 0;
+            });
+        EXPECT_EQ(size_t(badListed), c.listed);
+        EXPECT_EQ(result.flagged.empty(), !c.listFlagged);
+        const bool aborted = c.status == RunStatus::Aborted;
+        EXPECT_EQ(surface.ofKind(SurfaceCall::AbortDocument).size(), aborted ? 1u : 0u);
+        EXPECT_EQ(surface.ofKind(SurfaceCall::EndDocument).size(), aborted ? 0u : 1u);
+    }
 }
 
 } // namespace

@@ -409,7 +409,7 @@ TEST_F(PrintForm, ClosingDuringTheRunCancelsItAndReleasesEverything) {
     EXPECT_LT(labelsWhenClosed, 100);
     EXPECT_EQ(tiskf.previewDocument(), nullptr);
     EXPECT_EQ(tiskf.previewWindow(), nullptr);
-    EXPECT_FALSE(tiskf.qr1.inRun());
+    EXPECT_FALSE(tiskf.inRun());
 }
 
 TEST_F(PrintForm, PreviewReturnsWhenTheWindowIsClosedAndASecondRequestRaisesIt) {
@@ -440,7 +440,7 @@ TEST_F(PrintForm, PrintSetupStoresTheChoiceAndCancelChangesNothing) {
         checked = true;
         printSetupAnswers().queue(std::nullopt);
         tiskf.printSetup();
-        EXPECT_EQ(tiskf.qr1.printSettings().copies, 1);
+        EXPECT_EQ(tiskf.request().target.copies, 1);
         const PrintSetupRequest& r = printSetupAnswers().asked().back();
         EXPECT_EQ(r.minPage, 1);
         EXPECT_EQ(r.maxPage, 3);
@@ -448,8 +448,8 @@ TEST_F(PrintForm, PrintSetupStoresTheChoiceAndCancelChangesNothing) {
         // The same paper: the range picked from the pages shown is kept.
         printSetupAnswers().queue(PrintSetupAnswer{"queue", 2, Orientation::Portrait, true, 2, 3});
         tiskf.printSetup();
-        EXPECT_EQ(tiskf.qr1.printSettings().firstPage, 2);
-        EXPECT_EQ(tiskf.qr1.printSettings().lastPage, 3);
+        EXPECT_EQ(tiskf.request().target.firstPage, 2);
+        EXPECT_EQ(tiskf.request().target.lastPage, 3);
         EXPECT_TRUE(prompts::shownMessages().empty());
         // Landscape: the preview is laid out again on it before anything can print, and a range
         // picked from the portrait pages would name other labels, so it covers all pages again.
@@ -469,20 +469,19 @@ TEST_F(PrintForm, PrintSetupStoresTheChoiceAndCancelChangesNothing) {
     poll.start(10);
     tiskf.preview();
     ASSERT_TRUE(checked);
-    const PrintSettings& s = tiskf.qr1.printSettings();
+    const PrintTarget& s = tiskf.request().target;
     EXPECT_EQ(s.printer, "queue");
     EXPECT_EQ(s.copies, 2);
     EXPECT_EQ(s.firstPage, 0);
     EXPECT_EQ(s.lastPage, 0);
-    EXPECT_EQ(tiskf.qr1.orientation(), Orientation::Landscape);
-    EXPECT_EQ(tiskf.qr1.pageWidth(), 2970);
+    EXPECT_EQ(s.orientation, Orientation::Landscape);
 }
 
 // A range past the last page sends nothing; the window says so instead of staying silent.
 TEST_F(PrintForm, AJobThatSendsNothingSaysSo) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("nic.pdf");
-    PrintSettings& s = tiskf.qr1.printSettings();
+    PrintTarget& s = tiskf.request().target;
     s.pdfFile = pdf;
     s.firstPage = 40;
     s.lastPage = 41;
@@ -553,7 +552,7 @@ TEST_F(PrintForm, PrintDialogOpensOnAllPagesWithTheRunsRangeInItsFields) {
     EXPECT_EQ(seen.from, 1);
     EXPECT_EQ(seen.to, 3);
     EXPECT_TRUE(seen.allPages);
-    EXPECT_EQ(tiskf.qr1.printSettings().firstPage, 0); // cancelled: nothing changed
+    EXPECT_EQ(tiskf.request().target.firstPage, 0); // cancelled: nothing changed
 }
 
 TEST_F(PrintForm, AFileFromTheCommandLineOpensLoadedAndAMissingOneOpensNothing) {
@@ -608,7 +607,7 @@ TEST_F(PrintForm, ALoadedPageThatCannotBeDrawnSendsNothingAndSaysWhy) {
     lpf.close();
 
     const QString pdf = dir.filePath("loaded.pdf");
-    tiskf.qr1.printSettings().pdfFile = pdf;
+    tiskf.request().target.pdfFile = pdf;
     prompts::clearHistory();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -647,10 +646,10 @@ TEST(PrintFormBarcodes, TheStatusCountsBadCodesAndPrintAsksFirst) {
     layout.lines[settings::Kods].top = 15;
     layout.lines[settings::Cena].top = 2;
     layout.lines[settings::Kods].barcode.kind = settings::BarcodeKind::Ean13;
-    tiskf.qr1.takeSettings(layout);
+    tiskf.request().layout = layout;
     QTemporaryDir dir;
     const QString pdf = dir.filePath("codes.pdf");
-    tiskf.qr1.printSettings().pdfFile = pdf;
+    tiskf.request().target.pdfFile = pdf;
     prompts::clearHistory();
     QString status;
     bool printedAfterNo = true;
@@ -713,10 +712,10 @@ TEST(PrintFormOverflow, TheStatusCountsLabelsThatDoNotFitAndPrintAsksFirst) {
     checked.checkLabels = true;
     // The price line away from the name, so only the names' width is a problem.
     checked.lines[settings::Cena].top = 4;
-    tiskf.qr1.takeSettings(checked);
+    tiskf.request().layout = checked;
     QTemporaryDir dir;
     const QString pdf = dir.filePath("names.pdf");
-    tiskf.qr1.printSettings().pdfFile = pdf;
+    tiskf.request().target.pdfFile = pdf;
     prompts::clearHistory();
     QString status;
     std::vector<QRectF> marks;

@@ -32,11 +32,12 @@ TEST(PrintRequest, SettingsFolderGivesLayoutAndFontsAndTheReportTakesTheWholeReq
     // The workstation's printer offsets come with the folder.
     EXPECT_EQ(request.offsets, (settings::PrinterOffsets{{"laser", {15, -5}}}));
 
-    request.orientation = Orientation::Landscape;
-    request.copies = 2;
-    request.firstPage = 2;
-    request.lastPage = 3;
-    request.title = "ceny";
+    request.target.orientation = Orientation::Landscape;
+    request.target.copies = 2;
+    request.target.firstPage = 2;
+    request.target.lastPage = 3;
+    request.target.title = "ceny";
+    request.target.pdfFile = "/tmp/ceny.pdf";
     request.layout.sheet = ::test::sheet3651();
     request.startPosition = 7;
     LabelReport report;
@@ -46,6 +47,7 @@ TEST(PrintRequest, SettingsFolderGivesLayoutAndFontsAndTheReportTakesTheWholeReq
     EXPECT_EQ(report.printSettings().firstPage, 2);
     EXPECT_EQ(report.printSettings().lastPage, 3);
     EXPECT_EQ(report.printSettings().title, "ceny");
+    EXPECT_EQ(report.printSettings().pdfFile, "/tmp/ceny.pdf");
     EXPECT_EQ(report.printSettings().offsets, request.offsets);
     EXPECT_EQ(report.leftMargin(), 50);
     EXPECT_EQ(report.columns(), 3);
@@ -53,13 +55,15 @@ TEST(PrintRequest, SettingsFolderGivesLayoutAndFontsAndTheReportTakesTheWholeReq
     ASSERT_NE(report.sheet(), nullptr);
     EXPECT_EQ(report.skip(), 6);
 
-    // What the window's controls give goes through the same path, with the print setup the
-    // report keeps between commands.
-    const PrintRequest again = requestFromControls(request.layout, 7, {}, request.offsets, report);
-    EXPECT_EQ(again.orientation, Orientation::Landscape);
-    EXPECT_EQ(again.copies, 2);
-    EXPECT_EQ(again.firstPage, 2);
-    EXPECT_EQ(again.title, "ceny");
+    // What the window's controls give goes through the same path, with the target that print
+    // setup keeps between commands.
+    const PrintRequest again =
+        requestFromControls(request.layout, 7, {}, request.offsets, request.target);
+    EXPECT_EQ(again.target.orientation, Orientation::Landscape);
+    EXPECT_EQ(again.target.copies, 2);
+    EXPECT_EQ(again.target.firstPage, 2);
+    EXPECT_EQ(again.target.title, "ceny");
+    EXPECT_EQ(again.startPosition, 7);
 }
 
 TEST(PrintRequest, OverridesChangeWhatTheyNameAndNothingElseOrNothingAtAll) {
@@ -118,8 +122,7 @@ TEST(PrintRequest, EachFaultIsTypedWithItsValues) {
         r.layout.sheet = sheet;
         r.startPosition = start;
         r.used = used;
-        LabelReport report;
-        takeRequest(report, r);
+        checkRequest(r);
     };
     const auto overridden = [](const std::function<void(RequestOverrides&)>& set) {
         RequestOverrides o;
@@ -217,7 +220,7 @@ TEST(PrintRequest, AnUnprintableSheetLeavesTheReportAsItWas) {
     bad.layout.vlevo = 20;
     bad.layout.sheet = ::test::sheet3651();
     bad.layout.sheet.rows = 0;
-    bad.orientation = Orientation::Landscape;
+    bad.target.orientation = Orientation::Landscape;
     EXPECT_THROW(takeRequest(report, bad), RequestFault);
     EXPECT_EQ(report.leftMargin(), 70);
     EXPECT_EQ(report.orientation(), Orientation::Portrait);

@@ -222,10 +222,9 @@ TEST_F(ArchTabTest, PrintCommandHandsSheetStartAndOffsetsToTheReport) {
     form.archts->setStartPosition(7);
     form.archts->setOffsets({{"laser", {15, -5}}}, {});
     EXPECT_TRUE(test::printAndLook(form, tiskf, [&] {
-        ASSERT_NE(tiskf.qr1.sheet(), nullptr);
-        EXPECT_EQ(*tiskf.qr1.sheet(), sheet);
-        EXPECT_EQ(tiskf.qr1.skip(), 6);
-        EXPECT_EQ(tiskf.qr1.printSettings().offsets.at("laser"), (settings::PrinterOffset{15, -5}));
+        EXPECT_EQ(tiskf.request().layout.sheet, sheet);
+        EXPECT_EQ(tiskf.request().startPosition, 7);
+        EXPECT_EQ(tiskf.request().offsets.at("laser"), (settings::PrinterOffset{15, -5}));
     }));
     EXPECT_TRUE(prompts::shownMessages().empty());
 }
@@ -302,7 +301,7 @@ TEST_F(ArchTabTest, AlignmentPageGoesToTheArchTabsPrinterNeverIntoTheSetupsPdfFi
     // "Tisk do souboru (PDF)" chosen in print setup, with the user's earlier result in the file.
     const QString pdf = dir.file("cenovky.pdf");
     dir.write("cenovky.pdf", "%PDF the user's earlier result");
-    tiskf.qr1.printSettings().pdfFile = pdf;
+    tiskf.request().target.pdfFile = pdf;
     form.pc1->setCurrentWidget(form.archts);
     form.archts->printerCombo->setCurrentText("laser");
     ASSERT_EQ(form.archts->printerCombo->currentText(), "laser");
@@ -311,7 +310,7 @@ TEST_F(ArchTabTest, AlignmentPageGoesToTheArchTabsPrinterNeverIntoTheSetupsPdfFi
     ASSERT_EQ(prompts::shownMessages().size(), 1u);
     EXPECT_EQ(prompts::shownMessages()[0].text, "Printer \"laser\" is not installed.");
     EXPECT_EQ(dir.read("cenovky.pdf"), "%PDF the user's earlier result");
-    EXPECT_EQ(tiskf.qr1.printSettings().pdfFile, pdf); // the labels still go there
+    EXPECT_EQ(tiskf.request().target.pdfFile, pdf); // the labels still go there
     EXPECT_TRUE(form.close());
 }
 
@@ -371,9 +370,9 @@ TEST_F(ArchTabTest, UsedPositionsAreClickedInTheDrawingAndLeftOutOfThePrint) {
 
     // The print command hands them to the report, which leaves them out.
     EXPECT_TRUE(test::printAndLook(form, tiskf, [&] {
-        EXPECT_EQ(tiskf.qr1.used(), topRows);
-        ASSERT_NE(tiskf.qr1.sheet(), nullptr);
-        EXPECT_EQ(tiskf.qr1.sheet()->order, settings::FillOrder::Rows);
+        EXPECT_EQ(tiskf.request().used, topRows);
+        EXPECT_TRUE(tiskf.request().layout.sheet.on);
+        EXPECT_EQ(tiskf.request().layout.sheet.order, settings::FillOrder::Rows);
     }));
     EXPECT_TRUE(prompts::shownMessages().empty());
 

@@ -325,11 +325,11 @@ TEST_F(Form1Test, TiskbTakesTheSettingsTabIntoThePreviewAndIgnoresAClickDuringTh
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         labelprint::PreviewDocument* surface = tiskf.previewDocument();
-        if (!clickedDuringRun && tiskf.qr1.inRun()) {
+        if (!clickedDuringRun && tiskf.inRun()) {
             clickedDuringRun = true;
             t->sloupcespin->setText("2");
             QTest::mouseClick(form.stitkyts->tiskb, Qt::LeftButton);
-            columnsAfterThatClick = tiskf.qr1.columns();
+            columnsAfterThatClick = tiskf.request().layout.sloupce;
         } else if (surface && surface->status() == labelprint::PreviewDocument::Status::Finished &&
                    tiskf.previewWindow()) {
             page1 = surface->pageDrawing(1).value_or(QByteArray());

@@ -55,8 +55,9 @@ TEST_F(SlotTabTest, AKindChosenInTheTabIsPrintedSavedAndReadBack) {
         form.setPrintForm(&tiskf);
         EXPECT_TRUE(test::printAndLook(form, tiskf, [&] {
             const settings::BarcodeOptions want{settings::BarcodeKind::Ean13, 40, 125, false};
-            EXPECT_EQ(tiskf.qr1.line(settings::Kods).barcode, want);
-            EXPECT_EQ(tiskf.qr1.line(settings::Kod).barcode, settings::BarcodeOptions{});
+            EXPECT_EQ(tiskf.request().layout.lines[settings::Kods].barcode, want);
+            EXPECT_EQ(tiskf.request().layout.lines[settings::Kod].barcode,
+                      settings::BarcodeOptions{});
         }));
 
         QTemporaryDir snapshots;
@@ -113,9 +114,10 @@ TEST_F(SlotTabTest, FitRulesGoFromTheTabToThePrintAndTheIniAndBack) {
         form.setPrintForm(&tiskf);
         EXPECT_TRUE(test::printAndLook(form, tiskf, [&] {
             using Mode = settings::FitRule::Mode;
-            EXPECT_EQ(tiskf.qr1.line(settings::Nazev).fit,
+            EXPECT_EQ(tiskf.request().layout.lines[settings::Nazev].fit,
                       (settings::FitRule{Mode::Shrink, 65, 2}));
-            EXPECT_EQ(tiskf.qr1.line(settings::Text1).fit, (settings::FitRule{Mode::Off, 55, 3}));
+            EXPECT_EQ(tiskf.request().layout.lines[settings::Text1].fit,
+                      (settings::FitRule{Mode::Off, 55, 3}));
         }));
         form.setPrintForm(nullptr);
         EXPECT_TRUE(form.close());
@@ -223,7 +225,7 @@ TEST_F(SlotTabTest, TheLabelCheckIsSilentUntilTurnedOn) {
     };
     const auto previewAndPrint = [&](TForm1& form, const QString& pdf, prompts::Answer answer) {
         labelprint::Ttiskf tiskf(form.store().listView());
-        tiskf.qr1.printSettings().pdfFile = pdf;
+        tiskf.request().target.pdfFile = pdf;
         form.setPrintForm(&tiskf);
         Seen seen;
         prompts::clearHistory();

@@ -39,7 +39,7 @@ class WindowWatcher : public JobWatcher {
     ProgressWindow* window_;
 };
 
-QPrinterInfo selectedPrinter(const PrintSettings& s) {
+QPrinterInfo selectedPrinter(const PrintTarget& s) {
     if (!s.printer.isEmpty()) {
         return QPrinterInfo::printerInfo(s.printer);
     }
@@ -60,11 +60,29 @@ Ttiskf::~Ttiskf() {
     }
 }
 
+void Ttiskf::takeRequest(const PrintRequest& request) {
+    checkRequest(request);
+    request_ = request;
+}
+
+template <class Work>
+auto Ttiskf::withJob(const PrintRequest& request, printlist::RowCursor* rows, JobWatcher* watcher,
+                     Work work) {
+    PrintJob job(request, rows, watcher);
+    struct Running {
+        PrintJob*& slot;
+        ~Running() { slot = nullptr; }
+    } running{job_};
+    job_ = &job;
+    return work(job);
+}
+
 void Ttiskf::preview() {
     QCoreApplication::processEvents();
-    if (qr1.inRun() || raiseOpenWindow()) {
+    if (inRun() || raiseOpenWindow()) {
         return;
     }
+    shown_ = request_;
     openWindow(documentOnPrintPaper());
     const RunResult result = recordPreview();
     if (result.status == RunStatus::Aborted || !windowOpen_) {
@@ -96,7 +114,8 @@ RunResult Ttiskf::recordPreview() {
     // preview's run lets events through, and the pages must follow one list.
     printlist::RowSet rows = listView_;
     WindowWatcher watcher;
-    const RunResult result = PrintJob(qr1, &rows, &watcher).record(*document_);
+    const RunResult result = withJob(shownRequest(), &rows, &watcher,
+                                     [this](PrintJob& job) { return job.record(*document_); });
     // The window may have closed while the run let events through.
     if (document_) {
         document_->setProblems(result.problems);
@@ -112,14 +131,15 @@ RunResult Ttiskf::recordPreview() {
 
 void Ttiskf::previewFile(const QString& path) {
     QCoreApplication::processEvents();
-    if (qr1.inRun() || (window_ && windowOpen_)) {
+    if (inRun() || (window_ && windowOpen_)) {
         return;
     }
+    shown_ = request_;
     openWindow(documentOnPrintPaper());
     bool loaded = false;
     platform::guard([&] {
         loaded = loadPreparedPages(*document_, path,
-                                   offeredPapers(selectedPrinter(qr1.printSettings())));
+                                   offeredPapers(selectedPrinter(shownRequest().target)));
         if (loaded && window_) {
             window_->pagesLoaded();
         }
@@ -134,7 +154,7 @@ void Ttiskf::previewFile(const QString& path) {
 
 std::unique_ptr<PreviewDocument> Ttiskf::documentOnPrintPaper() const {
     // The paper the print will take too.
-    return PrintJob::newDocument(qr1, selectedPrinter(qr1.printSettings()));
+    return PrintJob::newDocument(shownRequest(), selectedPrinter(shownRequest().target));
 }
 
 void Ttiskf::openWindow(std::unique_ptr<PreviewDocument> document) {
@@ -167,9 +187,9 @@ void Ttiskf::waitForClose() {
 
 void Ttiskf::windowClosing() {
     windowOpen_ = false;
-    if (qr1.inRun()) {
+    if (job_) {
         // The preview's own run or a print started from this window.
-        qr1.cancelRun();
+        job_->abort();
     }
 }
 
@@ -181,14 +201,15 @@ void Ttiskf::releasePreview() {
     }
     windowOpen_ = false;
     document_.reset();
+    shown_.reset();
 }
 
 void Ttiskf::printSetup() {
     PrintSetupRequest r;
-    const PrintSettings& s = qr1.printSettings();
+    const PrintTarget& s = shownRequest().target;
     r.printer = s.printer;
     r.copies = s.copies;
-    r.orientation = qr1.orientation();
+    r.orientation = s.orientation;
     r.pdfFile = s.pdfFile;
     if (document_ && document_->status() == PreviewDocument::Status::Finished) {
         r.minPage = 1;
@@ -200,18 +221,23 @@ void Ttiskf::printSetup() {
     if (!answer) {
         return;
     }
-    PrintSettings& out = qr1.printSettings();
-    out.copies = answer->copies;
-    out.printer = answer->printer;
-    out.pdfFile = answer->pdfFile;
-    qr1.setOrientation(answer->orientation);
-    out.firstPage = answer->pageRange ? answer->fromPage : 0;
-    out.lastPage = answer->pageRange ? answer->toPage : 0;
+    PrintTarget chosen = s;
+    chosen.copies = answer->copies;
+    chosen.printer = answer->printer;
+    chosen.pdfFile = answer->pdfFile;
+    chosen.orientation = answer->orientation;
+    chosen.firstPage = answer->pageRange ? answer->fromPage : 0;
+    chosen.lastPage = answer->pageRange ? answer->toPage : 0;
+    // The choice holds for this preview's print and the ones after it.
+    request_.target = chosen;
+    if (shown_) {
+        shown_->target = chosen;
+    }
     layOutAgainOnPrintPaper();
 }
 
 void Ttiskf::layOutAgainOnPrintPaper() {
-    if (!document_ || document_->isLoaded() || !windowOpen_ || qr1.inRun() ||
+    if (!document_ || document_->isLoaded() || !windowOpen_ || inRun() ||
         document_->status() != PreviewDocument::Status::Finished) {
         return;
     }
@@ -236,10 +262,11 @@ void Ttiskf::layOutAgainOnPrintPaper() {
     }
     reportShortfall();
     // A range was picked from the pages of the old paper; it would name other labels now.
-    PrintSettings& s = qr1.printSettings();
-    if (s.firstPage != 0 || s.lastPage != 0) {
-        s.firstPage = 0;
-        s.lastPage = 0;
+    if (request_.target.firstPage != 0 || request_.target.lastPage != 0) {
+        for (PrintTarget* t : {&request_.target, &shown_->target}) {
+            t->firstPage = 0;
+            t->lastPage = 0;
+        }
         prompts::message({platform::programTitle(),
                           QStringLiteral("The preview was laid out again on the paper of the new "
                                          "printer setup (%1 pages). The page range now covers all "
@@ -254,9 +281,10 @@ void Ttiskf::print() {
         replay();
         return;
     }
-    const PrintSettings& settings = qr1.printSettings();
+    const PrintRequest request = shownRequest();
+    const PrintTarget& settings = request.target;
     // A PDF file needs no printer.
-    if (qr1.inRun() ||
+    if (inRun() ||
         (settings.pdfFile.isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty())) {
         return;
     }
@@ -269,18 +297,19 @@ void Ttiskf::print() {
         auto progress = std::make_unique<ProgressWindow>();
         WindowWatcher watcher(progress.get());
         printlist::RowSet rows = listView_;
-        PrintJob job(qr1, &rows, &watcher);
-        connect(progress.get(), &ProgressWindow::cancelRequested, progress.get(),
-                [&job] { job.stopEarly(); });
-        progress->show();
-        const SentJob sent = job.print(settings);
+        const SentJob sent = withJob(request, &rows, &watcher, [&](PrintJob& job) {
+            connect(progress.get(), &ProgressWindow::cancelRequested, progress.get(),
+                    [&job] { job.stopEarly(); });
+            progress->show();
+            return job.print();
+        });
         progress.reset();
         announce(sent);
         tellNothingSent(sent, settings);
     });
 }
 
-void Ttiskf::tellNothingSent(const SentJob& sent, const PrintSettings& settings) const {
+void Ttiskf::tellNothingSent(const SentJob& sent, const PrintTarget& settings) const {
     if (sent.run.status != RunStatus::Finished || sent.sentPages != 0) {
         return;
     }
@@ -326,10 +355,11 @@ void Ttiskf::announce(const SentJob& sent) {
 }
 
 void Ttiskf::printAlignmentPage(const QString& printer) {
-    if (qr1.inRun()) {
+    if (inRun()) {
         return;
     }
-    PrintSettings one = qr1.printSettings();
+    PrintRequest page = request_;
+    PrintTarget& one = page.target;
     // One page, whatever range and copies were chosen for the labels.
     one.firstPage = 0;
     one.lastPage = 0;
@@ -340,18 +370,20 @@ void Ttiskf::printAlignmentPage(const QString& printer) {
     one.printer = printer;
     one.pdfFile.clear();
     // A printer that fails throws out of the job, with its text.
-    PrintJob(qr1, nullptr).print(one);
+    withJob(page, nullptr, nullptr, [](PrintJob& job) { return job.print(); });
 }
 
 void Ttiskf::replay() {
-    const PrintSettings& settings = qr1.printSettings();
-    if (!document_ || document_->status() != PreviewDocument::Status::Finished ||
+    const PrintRequest request = shownRequest();
+    const PrintTarget& settings = request.target;
+    if (inRun() || !document_ || document_->status() != PreviewDocument::Status::Finished ||
         (settings.pdfFile.isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty())) {
         return;
     }
     platform::guard([&] {
         WindowWatcher watcher;
-        const SentJob sent = PrintJob(qr1, nullptr, &watcher).replay(*document_, settings);
+        const SentJob sent = withJob(request, nullptr, &watcher,
+                                     [this](PrintJob& job) { return job.replay(*document_); });
         announce(sent);
         tellNothingSent(sent, settings);
     });
@@ -372,7 +404,9 @@ void Ttiskf::save() {
         clean->setMarksProblems(false);
         printlist::RowSet rows = *markedRows_;
         WindowWatcher watcher;
-        if (PrintJob(qr1, &rows, &watcher).record(*clean).status == RunStatus::Finished) {
+        if (withJob(shownRequest(), &rows, &watcher, [&clean](PrintJob& job) {
+                return job.record(*clean);
+            }).status == RunStatus::Finished) {
             saveReport(*clean);
         }
     });
@@ -384,7 +418,7 @@ void Ttiskf::load() {
     }
     platform::guard([&] {
         const bool loaded =
-            loadReport(*document_, offeredPapers(selectedPrinter(qr1.printSettings())));
+            loadReport(*document_, offeredPapers(selectedPrinter(shownRequest().target)));
         if (loaded && window_) {
             window_->pagesLoaded();
         }

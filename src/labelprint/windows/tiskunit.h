@@ -1,10 +1,10 @@
-// tiskf, the hidden print form: holds the label report qr1 and is the window side of printing:
-// the preview session with its own event loop, the bridge to print setup, and the progress
-// window and sent notice around the core print job, which does the printing itself.
+// tiskf, the hidden print form: keeps the print request between print commands and is the window
+// side of printing: the preview session with its own event loop, the bridge to print setup, and
+// the progress window and sent notice around the core print job, which does the printing itself.
 #pragma once
 
-#include "labelprint/labelreport.h"
 #include "labelprint/printjob.h"
+#include "labelprint/printrequest.h"
 #include "labelprint/windows/sentnotice.h"
 #include "printlist/rowset.h"
 
@@ -29,9 +29,16 @@ class Ttiskf : public QObject {
     explicit Ttiskf(printlist::RowSet& listView, QObject* parent = nullptr);
     ~Ttiskf() override;
 
-    // The label report: page description, label band and line slots; its values carry over
-    // from one print command to the next.
-    LabelReport qr1;
+    // The request the next print command prints: the main window's settings as it last took
+    // them, and the target print setup chose; it carries over from one print command to the
+    // next.
+    PrintRequest& request() { return request_; }
+    const PrintRequest& request() const { return request_; }
+    // Takes the main window's request. Throws RequestFault for a request that cannot be printed
+    // and keeps the one it had. An open preview keeps printing what it showed.
+    void takeRequest(const PrintRequest& request);
+    // Whether a layout run or a replay is going on.
+    bool inRun() const { return job_ != nullptr; }
 
     // The preview operation: opens the preview window on a fresh preview document, lays the
     // list out into it and returns when the window is closed. Ignored while a layout run goes
@@ -83,14 +90,24 @@ class Ttiskf : public QObject {
     // The notice of a job that sent pages.
     void announce(const SentJob& sent);
     // The message for a job that sent no page: an empty list, or a range past the last page.
-    void tellNothingSent(const SentJob& sent, const PrintSettings& settings) const;
+    void tellNothingSent(const SentJob& sent, const PrintTarget& settings) const;
     // After print setup: lays the open preview out again when the print now takes other paper,
     // so that the pages shown, and any page range picked from them, are the print's.
     void layOutAgainOnPrintPaper();
     void save();
     void load();
+    // The request of what the open preview shows, else the one kept.
+    const PrintRequest& shownRequest() const { return shown_ ? *shown_ : request_; }
+    // Runs `work` on a job of `request`, which inRun() then reports; returns what it returns.
+    template <class Work>
+    auto withJob(const PrintRequest& request, printlist::RowCursor* rows, JobWatcher* watcher,
+                 Work work);
 
     printlist::RowSet& listView_;
+    PrintRequest request_;
+    // The request the open preview was laid out with: its pages are what Print sends.
+    std::optional<PrintRequest> shown_;
+    PrintJob* job_ = nullptr;
     // The rows of a preview whose pages mark problems, kept for saving them without the marks.
     std::optional<printlist::RowSet> markedRows_;
     std::unique_ptr<PreviewDocument> document_;
