@@ -146,15 +146,9 @@ PrintRequest requestFromControls(const settings::LayoutSettings& layout, int sta
     return request;
 }
 
-void takeRequest(LabelReport& report, const PrintRequest& request) {
-    if (request.layout.sheet.on) {
-        if (settings::sheetProblem(request.layout.sheet)) {
-            throw RequestFault::sheetUnprintable(request.layout.sheet);
-        }
-    }
+PrintSettings printSettingsOf(const PrintRequest& request) {
     const PrintTarget& target = request.target;
-    report.setOrientation(target.orientation);
-    PrintSettings& print = report.printSettings();
+    PrintSettings print;
     print.printer = target.printer;
     print.pdfFile = target.pdfFile;
     print.copies = target.copies;
@@ -162,6 +156,19 @@ void takeRequest(LabelReport& report, const PrintRequest& request) {
     print.lastPage = target.lastPage;
     print.title = target.title;
     print.offsets = request.offsets;
+    const settings::Sheet& sheet = request.layout.sheet;
+    print.paper = sheet.on ? sheet.paper : settings::SheetPaper::A4;
+    return print;
+}
+
+void takeRequest(LabelReport& report, const PrintRequest& request) {
+    if (request.layout.sheet.on) {
+        if (settings::sheetProblem(request.layout.sheet)) {
+            throw RequestFault::sheetUnprintable(request.layout.sheet);
+        }
+    }
+    report.setOrientation(request.target.orientation);
+    report.printSettings() = printSettingsOf(request);
     report.takeSettings(request.layout);
     const int start = request.startPosition;
     if (start != 1) {

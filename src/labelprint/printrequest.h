@@ -187,6 +187,10 @@ PrintRequest requestFromControls(const settings::LayoutSettings& layout, int sta
                                  const settings::UsedPositions& used,
                                  const settings::PrinterOffsets& offsets, const PrintTarget& kept);
 
+// What the printer surface takes of `request`: the target, the printers' offsets and the paper
+// the sheet asks for (A4 unless a Letter sheet is on).
+PrintSettings printSettingsOf(const PrintRequest& request);
+
 // Whether `request` can be printed as it stands: throws the RequestFault that a print of it
 // would (a sheet that cannot be printed, a start position past the page, no free position).
 void checkRequest(const PrintRequest& request);

@@ -1,7 +1,7 @@
 // Prints labels through the printer surface onto the real cups-pdf queue (the default printer
 // that tools/test-setup.sh prepared) and measures the PDF that comes out of it.
-#include "labelprint/labelreport.h"
 #include "labelprint/printersurface.h"
+#include "labelprint/printjob.h"
 #include "pdfprobe.h"
 #include "platform/error.h"
 #include "printlist/rowset.h"
@@ -24,7 +24,6 @@
 
 namespace {
 
-using labelprint::LabelReport;
 using labelprint::PrinterSurface;
 using labelprint::PrintSettings;
 using labelprint::RunStatus;
@@ -124,19 +123,19 @@ TEST_F(CupsPrinting, LabelsStandWhereTheMillimetresSayAndTheBarcodeScans) {
         s.lines[l.slot].font.height = l.height;
         s.lines[l.slot].font.colour = 0;
     }
-    LabelReport report;
-    report.takeSettings(s);
-    report.printSettings().title = uniqueTitle("positions");
-    PrinterSurface surface(report.printSettings(), report.orientation());
+    labelprint::PrintRequest request;
+    request.layout = s;
+    request.target.title = uniqueTitle("positions");
+    PrinterSurface surface(labelprint::printSettingsOf(request), request.target.orientation);
     printlist::RowSet list = rows(8);
-    const auto result = report.run(list, surface);
+    const auto result = labelprint::PrintJob(request, &list).run(surface);
     ASSERT_EQ(result.status, RunStatus::Finished);
     EXPECT_EQ(surface.dpiX(), 1200);
     EXPECT_EQ(surface.originLeft(), 35); // 167 dots of unprintable border at 1200 dpi
     EXPECT_EQ(surface.originTop(), 35);
     EXPECT_GT(surface.jobId(), 0);
 
-    const QString pdf = e2e::waitForPdf(outDir(), report.printSettings().title, 30000);
+    const QString pdf = e2e::waitForPdf(outDir(), request.target.title, 30000);
     ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no PDF for the job";
     produced << pdf;
     ASSERT_EQ(e2e::pageCount(pdf), 1);
@@ -189,15 +188,15 @@ TEST_F(CupsPrinting, WorkedExampleFlowsOverThreePages) {
     settings::LayoutSettings s;
     s.sloupce = 3;
     s.vyskabunky = 37;
-    LabelReport report;
-    report.takeSettings(s);
-    report.printSettings().title = uniqueTitle("worked");
-    PrinterSurface surface(report.printSettings(), report.orientation());
+    labelprint::PrintRequest request;
+    request.layout = s;
+    request.target.title = uniqueTitle("worked");
+    PrinterSurface surface(labelprint::printSettingsOf(request), request.target.orientation);
     printlist::RowSet list = rows(50);
-    const auto result = report.run(list, surface);
+    const auto result = labelprint::PrintJob(request, &list).run(surface);
     ASSERT_EQ(result.status, RunStatus::Finished);
     EXPECT_EQ(result.pages, 3);
-    const QString pdf = e2e::waitForPdf(outDir(), report.printSettings().title, 30000);
+    const QString pdf = e2e::waitForPdf(outDir(), request.target.title, 30000);
     ASSERT_FALSE(pdf.isEmpty());
     produced << pdf;
     ASSERT_EQ(e2e::pageCount(pdf), 3);
@@ -251,17 +250,17 @@ TEST_F(CupsPrinting, PageRangeSendsOnlyThosePages) {
     s.lines[Slot::Kods].font.face = barcode;
     s.lines[Slot::Kods].font.height = -32;
     s.lines[Slot::Kods].font.colour = 0;
-    LabelReport report;
-    report.takeSettings(s);
-    report.printSettings().title = uniqueTitle("range");
-    report.printSettings().firstPage = 2;
-    report.printSettings().lastPage = 3;
-    PrinterSurface surface(report.printSettings(), report.orientation());
-    const auto result = report.run(rows, surface);
+    labelprint::PrintRequest request;
+    request.layout = s;
+    request.target.title = uniqueTitle("range");
+    request.target.firstPage = 2;
+    request.target.lastPage = 3;
+    PrinterSurface surface(labelprint::printSettingsOf(request), request.target.orientation);
+    const auto result = labelprint::PrintJob(request, &rows).run(surface);
     ASSERT_EQ(result.status, RunStatus::Finished);
     EXPECT_EQ(result.pages, 3);
     EXPECT_EQ(surface.printedPages(), 2);
-    const QString pdf = e2e::waitForPdf(outDir(), report.printSettings().title, 30000);
+    const QString pdf = e2e::waitForPdf(outDir(), request.target.title, 30000);
     ASSERT_FALSE(pdf.isEmpty());
     produced << pdf;
     ASSERT_EQ(e2e::pageCount(pdf), 2);
@@ -276,19 +275,18 @@ TEST_F(CupsPrinting, PageRangeSendsOnlyThosePages) {
 TEST_F(CupsPrinting, LandscapeReflowsAndCopiesGoToThePrinter) {
     // Landscape: page 2970 x 2100, bottom limit 2000, so 12 labels of 15 mm to a column; the
     // label width follows the wider page: w = (1123 - 76) / 10 = 104 design px = 275.17.
-    LabelReport report;
-    report.setOrientation(labelprint::Orientation::Landscape);
-    report.takeSettings(settings::LayoutSettings{});
-    report.printSettings().title = uniqueTitle("landscape");
-    report.printSettings().copies = 2;
-    PrinterSurface surface(report.printSettings(), report.orientation());
+    labelprint::PrintRequest request;
+    request.target.orientation = labelprint::Orientation::Landscape;
+    request.target.title = uniqueTitle("landscape");
+    request.target.copies = 2;
+    PrinterSurface surface(labelprint::printSettingsOf(request), request.target.orientation);
     printlist::RowSet list = rows(13);
-    const auto result = report.run(list, surface);
+    const auto result = labelprint::PrintJob(request, &list).run(surface);
     ASSERT_EQ(result.status, RunStatus::Finished);
     EXPECT_EQ(result.pages, 1);
     // The printer makes the copies: the job asks for two, the document holds one page.
     EXPECT_EQ(e2e::jobCopies(surface.jobId()), 2);
-    const QString pdf = e2e::waitForPdf(outDir(), report.printSettings().title, 30000);
+    const QString pdf = e2e::waitForPdf(outDir(), request.target.title, 30000);
     ASSERT_FALSE(pdf.isEmpty());
     produced << pdf;
     ASSERT_EQ(e2e::pageCount(pdf), 1);
@@ -306,30 +304,37 @@ TEST_F(CupsPrinting, LandscapeReflowsAndCopiesGoToThePrinter) {
 }
 
 TEST_F(CupsPrinting, AbortedRunSendsNoJob) {
-    LabelReport report;
-    report.takeSettings(settings::LayoutSettings{});
-    report.printSettings().title = uniqueTitle("aborted");
-    PrinterSurface surface(report.printSettings(), report.orientation());
+    labelprint::PrintRequest request;
+    request.layout = settings::LayoutSettings{};
+    request.target.title = uniqueTitle("aborted");
+    PrinterSurface surface(labelprint::printSettingsOf(request), request.target.orientation);
     printlist::RowSet list = rows(300);
-    int labels = 0;
-    const auto result = report.run(list, surface, [&] {
-        if (++labels == 200) {
-            report.cancelRun();
+    // The window's Cancel, as the preview's run lets events through before each label.
+    struct AbortAtLabel200 : labelprint::JobWatcher {
+        labelprint::PrintJob* job = nullptr;
+        int labels = 0;
+        void beforeLabel() override {
+            if (++labels == 200) {
+                job->abort();
+            }
         }
-    });
+    } watcher;
+    labelprint::PrintJob job(request, &list, &watcher);
+    watcher.job = &job;
+    const auto result = job.run(surface);
     EXPECT_EQ(result.status, RunStatus::Aborted);
     EXPECT_EQ(surface.jobId(), 0);
     // A job would have been written within a second or so.
-    EXPECT_TRUE(e2e::waitForPdf(outDir(), report.printSettings().title, 3000).isEmpty());
+    EXPECT_TRUE(e2e::waitForPdf(outDir(), request.target.title, 3000).isEmpty());
 }
 
 TEST_F(CupsPrinting, UntitledJobIsNamedAfterTheProgramAndTheTime) {
-    LabelReport report;
-    report.takeSettings(settings::LayoutSettings{});
-    ASSERT_TRUE(report.printSettings().title.isEmpty());
-    PrinterSurface surface(report.printSettings(), report.orientation());
+    labelprint::PrintRequest request;
+    request.layout = settings::LayoutSettings{};
+    ASSERT_TRUE(request.target.title.isEmpty());
+    PrinterSurface surface(labelprint::printSettingsOf(request), request.target.orientation);
     printlist::RowSet list = rows(1);
-    ASSERT_EQ(report.run(list, surface).status, RunStatus::Finished);
+    ASSERT_EQ(labelprint::PrintJob(request, &list).run(surface).status, RunStatus::Finished);
     ASSERT_GT(surface.jobId(), 0);
     static const QRegularExpression named(R"(^Dravelin \d{4}-\d\d-\d\d \d\d:\d\d:\d\d$)");
     EXPECT_TRUE(named.match(surface.jobName()).hasMatch()) << surface.jobName().toStdString();
@@ -351,12 +356,12 @@ TEST(NoPrinter, PrinterSurfaceGivesNoOutputWhenNoPrinterIsInstalled) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER"))
         << "run with CUPS_SERVER pointing nowhere";
     EXPECT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
-    LabelReport report;
-    report.takeSettings(settings::LayoutSettings{});
-    PrinterSurface surface(report.printSettings(), report.orientation());
+    labelprint::PrintRequest request;
+    request.layout = settings::LayoutSettings{};
+    PrinterSurface surface(labelprint::printSettingsOf(request), request.target.orientation);
     printlist::RowSet list = rows(3);
     try {
-        report.run(list, surface);
+        labelprint::PrintJob(request, &list).run(surface);
         ADD_FAILURE() << "the run went on without a printer";
     } catch (const platform::Error& e) {
         EXPECT_EQ(e.text(), "No printer is installed.");
@@ -416,13 +421,13 @@ TEST_F(CupsPrinting, TheReadmesBarcodeFontAdviceScansOnA3651Sheet) {
         place(Slot::Kods, 3, barcode, -int(std::lround(points * 96.0 / 72.0)));
         place(Slot::Kod, 21, QStringLiteral("DejaVu Sans"), -11);
         s.sheet = sheet->sheet;
-        LabelReport report;
-        report.takeSettings(s);
-        report.printSettings().title = uniqueTitle("advice");
-        PrinterSurface surface(report.printSettings(), report.orientation());
+        labelprint::PrintRequest request;
+        request.layout = s;
+        request.target.title = uniqueTitle("advice");
+        PrinterSurface surface(labelprint::printSettingsOf(request), request.target.orientation);
         printlist::RowSet rows(names, std::vector<QStringList>(list));
-        ASSERT_EQ(report.run(rows, surface).status, RunStatus::Finished);
-        const QString pdf = e2e::waitForPdf(outDir(), report.printSettings().title, 30000);
+        ASSERT_EQ(labelprint::PrintJob(request, &rows).run(surface).status, RunStatus::Finished);
+        const QString pdf = e2e::waitForPdf(outDir(), request.target.title, 30000);
         ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no PDF for the job";
         produced << pdf;
         QStringList read = e2e::barcodes(pdf, 1);

@@ -1,9 +1,8 @@
 // Label sheets as they are sold, printed onto the real cups-pdf queue: every label's frame is
 // measured on a raster of the PDF against the sheet's cut lines, and the words of the PDF
 // (pdftotext -bbox) say which label stands where.
-#include "labelprint/alignmentpage.h"
-#include "labelprint/labelreport.h"
 #include "labelprint/printersurface.h"
+#include "labelprint/printjob.h"
 #include "labelprint/windows/tiskunit.h"
 #include "pdfprobe.h"
 #include "printlist/rowset.h"
@@ -16,7 +15,6 @@
 
 namespace {
 
-using labelprint::LabelReport;
 using labelprint::PrinterSurface;
 using labelprint::RunStatus;
 using settings::Sheet;
@@ -124,17 +122,18 @@ class SheetPrinting : public ::testing::Test {
 
     // Prints `count` rows (or the alignment page when `count` is 0) and returns the PDF.
     QString print(const Sheet& sheet, int count, int skip, const char* what) {
-        LabelReport report;
-        report.takeSettings(withSheet(sheet));
-        report.setSkip(skip);
+        labelprint::PrintRequest request;
+        request.layout = withSheet(sheet);
+        request.startPosition = skip + 1;
         title = e2e::uniqueTitle(what);
-        report.printSettings().title = title;
-        PrinterSurface surface(report.printSettings(), report.orientation());
+        request.target.title = title;
+        PrinterSurface surface(labelprint::printSettingsOf(request), request.target.orientation);
         printlist::RowSet list = rows(count);
-        const auto result = count == 0 ? labelprint::printAlignmentPage(report, surface)
-                                       : report.run(list, surface);
+        // No rows: the job prints the sheet's alignment page.
+        const auto result =
+            labelprint::PrintJob(request, count == 0 ? nullptr : &list).run(surface);
         EXPECT_EQ(result.status, RunStatus::Finished);
-        const QString pdf = e2e::waitForPdf(e2e::outDir(), report.printSettings().title, 30000);
+        const QString pdf = e2e::waitForPdf(e2e::outDir(), title, 30000);
         if (!pdf.isEmpty()) {
             produced << pdf;
         }
