@@ -8,6 +8,8 @@ source "$DRAVELIN_ROOT/tools/deps.sh"
 dravelin_install "${DRAVELIN_BUILD_PACKAGES[@]}" "${DRAVELIN_TEST_PACKAGES[@]}"
 # Every C++ file stays in the committed clang-format layout; a stray one fails the run at once.
 "$DRAVELIN_ROOT/tools/check-format.sh"
+# No two units of src/ include each other.
+"$DRAVELIN_ROOT/tools/check-includes.sh"
 BUILD=${DRAVELIN_BUILD_DIR:-$DRAVELIN_ROOT/build}
 dravelin_build "$BUILD"
 if [ -x "$DRAVELIN_ROOT/tools/test-setup.sh" ]; then

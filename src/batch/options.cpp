@@ -213,13 +213,271 @@ BarcodeChoice parseBarcode(const QString& text, const std::vector<BarcodeChoice>
 
 } // namespace
 
-Options parseOptions(const QStringList& args) {
+// What parsing has seen so far besides the options themselves.
+struct Parse {
     Options o;
     bool pagesGiven = false;
-    bool copiesGiven = false;
     // --copies names a column of the price list with --import, else the printer's copies; the
     // choice is made once every option is read.
     std::optional<QString> copiesText;
+};
+
+namespace {
+
+// One of the options that choose where the list comes from: each excludes the others.
+void takeListSource(Parse& p, QString Options::*field, const QString& option,
+                    const QString& value) {
+    const std::pair<const char*, QString Options::*> sources[] = {
+        {"--list", &Options::list},
+        {"--db", &Options::db},
+        {"--db-server", &Options::dbServer},
+        {"--import", &Options::import},
+    };
+    bool first = true;
+    for (const auto& [name, other] : sources) {
+        if (other != field) {
+            setOnce(p.o.*field, option, first ? value : p.o.*field, QString::fromLatin1(name),
+                    p.o.*other, !first);
+            first = false;
+        }
+    }
+}
+
+void takeOutput(Parse& p, Options::Output kind, const QString& option, const QString& value) {
+    if (p.o.output != Options::Output::None) {
+        throw usage(QStringLiteral("give only one of --pdf, --lpf and --printer"));
+    }
+    p.o.output = kind;
+    p.o.target = value;
+    if (value.isEmpty()) {
+        throw usage(QStringLiteral("%1 wants a non-empty value").arg(option));
+    }
+}
+
+void takeSkip(Parse& p, const QString& text) {
+    bool ok = false;
+    p.o.skip = text.toInt(&ok);
+    if (!ok || p.o.skip < 0) {
+        throw usage(
+            QStringLiteral("--skip wants a whole number of 0 or more, not \"%1\"").arg(text));
+    }
+}
+
+void takeOrder(Parse& p, const QString& text) {
+    if (p.o.order) {
+        throw usage(QStringLiteral("--order is given twice"));
+    }
+    if (text == QLatin1String("rows")) {
+        p.o.order = settings::FillOrder::Rows;
+    } else if (text == QLatin1String("columns")) {
+        p.o.order = settings::FillOrder::Columns;
+    } else {
+        throw usage(QStringLiteral("--order wants rows or columns, not \"%1\"").arg(text));
+    }
+}
+
+void takeFit(Parse& p, const QString& text) {
+    const auto fit = parseFit(text);
+    for (const auto& given : p.o.fits) {
+        if (given.first == fit.first) {
+            throw usage(QStringLiteral("--fit is given twice for %1")
+                            .arg(settings::slotNames()[size_t(fit.first)]));
+        }
+    }
+    p.o.fits.push_back(fit);
+}
+
+void takeMapItem(Parse& p, const QString& option, const QString& value) {
+    p.o.mapItems.emplace_back(option.mid(2), value);
+}
+
+// The --help groups.
+const char kListGroup[] = "Print list (one of):";
+const char kLayoutGroup[] = "Layout settings (one of):";
+const char kOutputGroup[] = "Output (exactly one):";
+const char kSetupGroup[] = "Print setup:";
+const char kSheetGroup[] = "Label sheet:";
+const char kFitGroup[] = "Text that does not fit its label:";
+const char kBarcodeGroup[] = "Barcodes:";
+const char kOtherGroup[] = "Other:";
+
+using O = Options;
+
+// The options, in the order --help lists them.
+const OptionRow kTable[] = {
+    {"--list", "", "FILE", kListGroup,
+     "a list file as \"uložit seznam\" writes it: Windows-1250, one label per line, seven "
+     "values separated by \";\" (kod;kods;nazev;cena;text1;text2;text3)",
+     [](Parse& p, const QString& option, const QString& v) {
+         takeListSource(p, &O::list, option, v);
+     }},
+    {"--db", "", "FILE", kListGroup,
+     "a print-list database (default: seznam.db in the program directory, or the server its "
+     "dravelin.ini names under [databaze] server=)",
+     [](Parse& p, const QString& option, const QString& v) {
+         takeListSource(p, &O::db, option, v);
+     }},
+    {"--db-server", "", "CONNINFO", kListGroup,
+     "a print list shared on a PostgreSQL server, as a libpq connection string (\"host=sklad "
+     "dbname=stitky\"); passwords come from ~/.pgpass or PGPASSWORD",
+     [](Parse& p, const QString& option, const QString& v) {
+         takeListSource(p, &O::dbServer, option, v);
+     }},
+    {"--import", "", "FILE", kListGroup,
+     "a shop's price list: CSV (delimiter ; , tab or |, UTF-8 or Windows-1250), XLSX or "
+     "ODS, read through a column mapping:",
+     [](Parse& p, const QString& option, const QString& v) {
+         takeListSource(p, &O::import, option, v);
+     }},
+    {"--mapping", "", "NAME", kListGroup, "a mapping saved by \"načíst ceník\" in dravelin.ini",
+     [](Parse& p, const QString& option, const QString& v) {
+         setOnce(p.o.mapping, option, v, QString(), QString());
+     }},
+    {"--map", "", "FIELD=COLUMN", kListGroup,
+     "the column's text on line FIELD (kod, nazev, cena, text1, text2, text3); a column is "
+     "its header text or its number from 1; repeat for each line; these also change a saved "
+     "mapping line by line; several columns with text between make one line: --map "
+     "text2=\"{PSČ} {Obec}\"",
+     takeMapItem},
+    {"--price", "", "FIELD=COLUMN", kListGroup, "the column's number as a price: 29,90 Kč",
+     takeMapItem},
+    {"--unit-price", "", "FIELD=PRICE,QUANTITY,UNIT[,per100]", kListGroup,
+     "the unit price from the price, the pack quantity and its unit (g, kg, ml, l, m, m², "
+     "ks): 59,80 Kč/kg, or per 100 g or 100 ml with per100",
+     takeMapItem},
+    {"--sale-line", "", "FIELD=COLUMN", kListGroup,
+     "Nejnižší cena za 30 dní: 34,90 Kč where the column is filled", takeMapItem},
+    {"--worksheet", "", "NAME", kListGroup, "the sheet of a workbook (default: the first)",
+     takeMapItem},
+    {"--header", "", "yes|no", kListGroup,
+     "whether the first row names the columns (default: detected; a detected header row is "
+     "said on standard error)",
+     takeMapItem},
+    {"--delimiter", "", "CHAR", kListGroup,
+     "the delimiter of a CSV file: ; , | or tab (default: found by itself)", takeMapItem},
+    {"--add-to-db", "", "FILE", kListGroup,
+     "add the imported labels to this print-list database instead of printing them (all or "
+     "none)",
+     [](Parse& p, const QString& option, const QString& v) {
+         setOnce(p.o.addToDb, option, v, QStringLiteral("--add-to-server"), p.o.addToServer);
+     }},
+    {"--add-to-server", "", "CONNINFO", kListGroup,
+     "add them to the print list on this server, in one transaction",
+     [](Parse& p, const QString& option, const QString& v) {
+         setOnce(p.o.addToServer, option, v, QStringLiteral("--add-to-db"), p.o.addToDb);
+     }},
+    {"--snapshot", "", "FILE", kLayoutGroup,
+     "a settings snapshot saved by \"uložit nastavení\" (1968 bytes)",
+     [](Parse& p, const QString& option, const QString& v) {
+         setOnce(p.o.snapshot, option, v, QStringLiteral("--settings"), p.o.settings);
+     }},
+    {"--settings", "", "DIR", kLayoutGroup,
+     "a folder holding dravelin.ini and font, read as the program reads them (default: the "
+     "program directory)",
+     [](Parse& p, const QString& option, const QString& v) {
+         setOnce(p.o.settings, option, v, QStringLiteral("--snapshot"), p.o.snapshot);
+     }},
+    {"--pdf", "", "FILE", kOutputGroup, "a PDF file",
+     [](Parse& p, const QString& option, const QString& v) {
+         takeOutput(p, O::Output::Pdf, option, v);
+     }},
+    {"--lpf", "", "FILE", kOutputGroup, "a prepared-pages file, for the preview's Load Report",
+     [](Parse& p, const QString& option, const QString& v) {
+         takeOutput(p, O::Output::Lpf, option, v);
+     }},
+    {"--printer", "", "NAME", kOutputGroup,
+     "a print job on the printer NAME; --printer default prints on the system's default "
+     "printer",
+     [](Parse& p, const QString& option, const QString& v) {
+         takeOutput(p, O::Output::Printer, option, v);
+     }},
+    {"--pages", "", "FROM-TO", kSetupGroup,
+     "only pages FROM to TO (or one page: --pages 3); PDF and printer",
+     [](Parse& p, const QString&, const QString& v) {
+         parsePages(p.o, v);
+         p.pagesGiven = true;
+     }},
+    {"--copies", "", "N", kSetupGroup,
+     "N copies of every page; printer only. With --import: --copies COLUMN takes the labels "
+     "per row from this column; empty or 0 adds none",
+     [](Parse& p, const QString&, const QString& v) { p.copiesText = v; }},
+    {"--landscape", "", "", kSetupGroup, "A4 landscape instead of portrait",
+     [](Parse& p, const QString&, const QString&) { p.o.landscape = true; }},
+    {"--sheet", "", "NAME", kSheetGroup,
+     "the sheet of the catalogue by product number or name (--sheet 3651, --sheet \"Avery "
+     "L7160\"); without it the sheet of the settings is used, when it is switched on there",
+     [](Parse& p, const QString& option, const QString& v) {
+         setOnce(p.o.sheet, option, v.trimmed(), QString(), QString());
+     }},
+    {"--skip", "", "N", kSheetGroup,
+     "leave the first N positions of the first page empty, for a sheet that is partly used "
+     "(\"začít od štítku N+1\")",
+     [](Parse& p, const QString&, const QString& v) { takeSkip(p, v); }},
+    {"--order", "", "rows|columns", kSheetGroup,
+     "fill the sheet along the rows or down the columns (default: the order of the sheet in "
+     "the settings, else columns)",
+     [](Parse& p, const QString&, const QString& v) { takeOrder(p, v); }},
+    {"--used", "", "LIST", kSheetGroup,
+     "positions of the first sheet that are already used, such as 1-12,17, counted from 1 "
+     "in the fill order; labels leave them out",
+     [](Parse& p, const QString& option, const QString& v) {
+         if (!p.o.usedText.isNull()) {
+             throw usage(QStringLiteral("%1 is given twice").arg(option));
+         }
+         p.o.usedText = v;
+         p.o.used = parseUsed(v);
+     }},
+    {"--outline", "", "", kSheetGroup,
+     "print the alignment page instead of the list: the outline of every label position and "
+     "a cross at each top-left corner",
+     [](Parse& p, const QString&, const QString&) { p.o.outline = true; }},
+    {"--fit", "", "SLOT=RULE", kFitGroup,
+     "SLOT=shrink[,min=PT] shrinks the slot's font in 0.5 pt steps, down to PT points (0.1 "
+     "to 1024, default 6), until its line fits the label's width; SLOT=wrap[,lines=N]"
+     "[,min=PT] breaks the slot's text at spaces into at most N lines (1 to 99, default 2), "
+     "shrinking when it must; SLOT=off turns the settings' rule off. The words of "
+     "dravelin.ini (zmensit, zalomit, vypnuto) are taken too. SLOT is a list file's column "
+     "name: kods, kod, nazev, cena, text1, text2 or text3. Only for this run; give --fit "
+     "once per slot",
+     [](Parse& p, const QString&, const QString& v) { takeFit(p, v); }},
+    {"--check-fit", "", "", kFitGroup,
+     "list the rows of labels with a problem on standard output, one line per row and kind "
+     "(\"row 4: overflow: nazev\"): overflow (text that does not fit), text-over-line (a "
+     "wrapped line on another line), symbol-outside (a barcode with its quiet zones past the "
+     "label or the paper), symbol-over-line, ink-overlap (the ink of two lines); exit with 3 "
+     "when there is any, after the output is written; without it their count goes to "
+     "standard error. A warning of the settings (an EAN module outside 80-200 % of 0.33 mm "
+     "at the output's resolution) goes to standard error always and counts as a problem here",
+     [](Parse& p, const QString&, const QString&) { p.o.checkFit = true; }},
+    {"--barcode", "", "SLOT=KIND[,x=MM][,h=MM][,digits=0|1]", kBarcodeGroup,
+     "draw the line SLOT (kod, kods, nazev, cena, text1, text2, text3) as a barcode for this "
+     "run: KIND is ean13, ean8, code128, code39, qr, datamatrix or text; x the module width "
+     "(0.33), h the bar height, digits the text under the bars; x from 0.01 to 10 mm, h from "
+     "0.1 to 300 mm; once per slot. A label whose code cannot be encoded stops the run: "
+     "nothing is written",
+     [](Parse& p, const QString&, const QString& v) {
+         p.o.barcodes.push_back(parseBarcode(v, p.o.barcodes));
+     }},
+    {"--quiet", "-q", "", kOtherGroup,
+     "no progress bar (it is shown only when standard error is a terminal)",
+     [](Parse& p, const QString&, const QString&) { p.o.quiet = true; }},
+    {"--help", "-h", "", kOtherGroup, "this text",
+     [](Parse& p, const QString&, const QString&) { p.o.help = true; }},
+    {"--version", "", "", kOtherGroup, "the version of dravelin-batch",
+     [](Parse& p, const QString&, const QString&) { p.o.version = true; }},
+};
+
+const OptionRow* findOption(const QString& name) {
+    for (const OptionRow& row : optionTable()) {
+        if (name == row.name || (!row.shortName.isEmpty() && name == row.shortName)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The options read one by one, each by its row of the table.
+void readArguments(Parse& p, const QStringList& args) {
     for (int i = 0; i < args.size(); ++i) {
         QString name = args[i];
         std::optional<QString> inlineValue;
@@ -227,148 +485,33 @@ Options parseOptions(const QStringList& args) {
             inlineValue = name.mid(name.indexOf(QLatin1Char('=')) + 1);
             name = name.left(name.indexOf(QLatin1Char('=')));
         }
-        const auto value = [&]() -> QString {
-            if (inlineValue) {
-                return *inlineValue;
-            }
-            if (i + 1 >= args.size()) {
-                throw usage(QStringLiteral("%1 wants a value").arg(name));
-            }
-            return args[++i];
-        };
-        const auto flag = [&] {
+        const OptionRow* row = findOption(name);
+        if (!row) {
+            throw usage(QStringLiteral("unknown option \"%1\"").arg(args[i]));
+        }
+        QString value;
+        if (row->argument.isEmpty()) {
             if (inlineValue) {
                 throw usage(QStringLiteral("%1 takes no value").arg(name));
             }
-        };
-        const auto output = [&](Options::Output kind) {
-            if (o.output != Options::Output::None) {
-                throw usage(QStringLiteral("give only one of --pdf, --lpf and --printer"));
-            }
-            o.output = kind;
-            o.target = value();
-            if (o.target.isEmpty()) {
-                throw usage(QStringLiteral("%1 wants a non-empty value").arg(name));
-            }
-        };
-
-        if (name == QLatin1String("--list")) {
-            setOnce(o.list, name, value(), QStringLiteral("--db"), o.db);
-            setOnce(o.list, name, o.list, QStringLiteral("--db-server"), o.dbServer, true);
-            setOnce(o.list, name, o.list, QStringLiteral("--import"), o.import, true);
-        } else if (name == QLatin1String("--import")) {
-            setOnce(o.import, name, value(), QStringLiteral("--list"), o.list);
-            setOnce(o.import, name, o.import, QStringLiteral("--db"), o.db, true);
-            setOnce(o.import, name, o.import, QStringLiteral("--db-server"), o.dbServer, true);
-        } else if (name == QLatin1String("--mapping")) {
-            setOnce(o.mapping, name, value(), QString(), QString());
-        } else if (name == QLatin1String("--map") || name == QLatin1String("--price") ||
-                   name == QLatin1String("--sale-line") || name == QLatin1String("--unit-price") ||
-                   name == QLatin1String("--worksheet") || name == QLatin1String("--header") ||
-                   name == QLatin1String("--delimiter")) {
-            o.mapItems.emplace_back(name.mid(2), value());
-        } else if (name == QLatin1String("--add-to-db")) {
-            setOnce(o.addToDb, name, value(), QStringLiteral("--add-to-server"), o.addToServer);
-        } else if (name == QLatin1String("--add-to-server")) {
-            setOnce(o.addToServer, name, value(), QStringLiteral("--add-to-db"), o.addToDb);
-        } else if (name == QLatin1String("--db")) {
-            setOnce(o.db, name, value(), QStringLiteral("--list"), o.list);
-            setOnce(o.db, name, o.db, QStringLiteral("--db-server"), o.dbServer, true);
-            setOnce(o.db, name, o.db, QStringLiteral("--import"), o.import, true);
-        } else if (name == QLatin1String("--db-server")) {
-            setOnce(o.dbServer, name, value(), QStringLiteral("--list"), o.list);
-            setOnce(o.dbServer, name, o.dbServer, QStringLiteral("--db"), o.db, true);
-            setOnce(o.dbServer, name, o.dbServer, QStringLiteral("--import"), o.import, true);
-        } else if (name == QLatin1String("--snapshot")) {
-            setOnce(o.snapshot, name, value(), QStringLiteral("--settings"), o.settings);
-        } else if (name == QLatin1String("--settings")) {
-            setOnce(o.settings, name, value(), QStringLiteral("--snapshot"), o.snapshot);
-        } else if (name == QLatin1String("--pdf")) {
-            output(Options::Output::Pdf);
-        } else if (name == QLatin1String("--lpf")) {
-            output(Options::Output::Lpf);
-        } else if (name == QLatin1String("--printer")) {
-            output(Options::Output::Printer);
-        } else if (name == QLatin1String("--pages")) {
-            parsePages(o, value());
-            pagesGiven = true;
-        } else if (name == QLatin1String("--copies")) {
-            copiesText = value();
-        } else if (name == QLatin1String("--sheet")) {
-            if (!o.sheet.isEmpty()) {
-                throw usage(QStringLiteral("--sheet is given twice"));
-            }
-            o.sheet = value().trimmed();
-            if (o.sheet.isEmpty()) {
-                throw usage(QStringLiteral("--sheet wants a non-empty value"));
-            }
-        } else if (name == QLatin1String("--skip")) {
-            const QString text = value();
-            bool ok = false;
-            o.skip = text.toInt(&ok);
-            if (!ok || o.skip < 0) {
-                throw usage(QStringLiteral("--skip wants a whole number of 0 or more, not \"%1\"")
-                                .arg(text));
-            }
-        } else if (name == QLatin1String("--order")) {
-            if (o.order) {
-                throw usage(QStringLiteral("--order is given twice"));
-            }
-            const QString text = value();
-            if (text == QLatin1String("rows")) {
-                o.order = settings::FillOrder::Rows;
-            } else if (text == QLatin1String("columns")) {
-                o.order = settings::FillOrder::Columns;
-            } else {
-                throw usage(QStringLiteral("--order wants rows or columns, not \"%1\"").arg(text));
-            }
-        } else if (name == QLatin1String("--used")) {
-            if (!o.usedText.isNull()) {
-                throw usage(QStringLiteral("--used is given twice"));
-            }
-            o.usedText = value();
-            o.used = parseUsed(o.usedText);
-        } else if (name == QLatin1String("--fit")) {
-            const auto fit = parseFit(value());
-            for (const auto& given : o.fits) {
-                if (given.first == fit.first) {
-                    throw usage(QStringLiteral("--fit is given twice for %1")
-                                    .arg(settings::slotNames()[size_t(fit.first)]));
-                }
-            }
-            o.fits.push_back(fit);
-        } else if (name == QLatin1String("--check-fit")) {
-            flag();
-            o.checkFit = true;
-        } else if (name == QLatin1String("--barcode")) {
-            o.barcodes.push_back(parseBarcode(value(), o.barcodes));
-        } else if (name == QLatin1String("--outline")) {
-            flag();
-            o.outline = true;
-        } else if (name == QLatin1String("--landscape")) {
-            flag();
-            o.landscape = true;
-        } else if (name == QLatin1String("--quiet") || name == QLatin1String("-q")) {
-            flag();
-            o.quiet = true;
-        } else if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
-            flag();
-            o.help = true;
-        } else if (name == QLatin1String("--version")) {
-            flag();
-            o.version = true;
+        } else if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
         } else {
-            throw usage(QStringLiteral("unknown option \"%1\"").arg(args[i]));
+            throw usage(QStringLiteral("%1 wants a value").arg(name));
         }
+        row->take(p, row->name, value);
     }
-    if (o.help || o.version) {
-        return o;
-    }
-    if (copiesText && !o.import.isEmpty()) {
-        o.mapItems.emplace_back(QStringLiteral("copies"), *copiesText);
-    } else if (copiesText) {
-        o.copies = positiveNumber(QStringLiteral("--copies"), *copiesText);
-        copiesGiven = true;
+}
+
+// The price list's options: they need --import, and --import needs a mapping, whose items are
+// checked before anything is read.
+void checkImport(Parse& p) {
+    Options& o = p.o;
+    if (p.copiesText && !o.import.isEmpty()) {
+        o.mapItems.emplace_back(QStringLiteral("copies"), *p.copiesText);
+        p.copiesText.reset();
     }
     const bool adding = !o.addToDb.isEmpty() || !o.addToServer.isEmpty();
     if (o.import.isEmpty() && (!o.mapping.isEmpty() || !o.mapItems.empty() || adding)) {
@@ -380,7 +523,6 @@ Options parseOptions(const QStringList& args) {
         throw usage(QStringLiteral("--import needs a mapping: --mapping NAME or --map "
                                    "FIELD=COLUMN"));
     }
-    // A malformed mapping item is a wrong command line, said before anything is read.
     pricelist::PriceListMapping scratch;
     for (const auto& [option, value] : o.mapItems) {
         try {
@@ -389,26 +531,31 @@ Options parseOptions(const QStringList& args) {
             throw usage(e.text());
         }
     }
-    if (adding) {
-        if (o.output != Options::Output::None || o.outline || pagesGiven || o.landscape ||
-            !o.sheet.isEmpty() || o.skip > 0 || !o.used.empty() || o.order) {
-            throw usage(QStringLiteral("%1 adds the labels to a list and prints nothing: leave "
-                                       "out the output and print options")
-                            .arg(o.addToDb.isEmpty() ? QStringLiteral("--add-to-server")
-                                                     : QStringLiteral("--add-to-db")));
-        }
-        return o;
+    if (adding && (o.output != Options::Output::None || o.outline || p.pagesGiven || o.landscape ||
+                   !o.sheet.isEmpty() || o.skip > 0 || !o.used.empty() || o.order)) {
+        throw usage(QStringLiteral("%1 adds the labels to a list and prints nothing: leave out "
+                                   "the output and print options")
+                        .arg(o.addToDb.isEmpty() ? QStringLiteral("--add-to-server")
+                                                 : QStringLiteral("--add-to-db")));
     }
+}
+
+// The print's options against the output they go to.
+void checkPrint(Parse& p) {
+    Options& o = p.o;
     if (o.output == Options::Output::None) {
         throw usage(
             QStringLiteral("say where the pages go: --pdf FILE, --lpf FILE or --printer NAME"));
     }
-    // A file holds each page once; copies are the printer's business.
-    if (copiesGiven && o.copies > 1 && o.output != Options::Output::Printer) {
-        throw usage(QStringLiteral("--copies needs --printer: a file holds each page once"));
+    if (p.copiesText) {
+        o.copies = positiveNumber(QStringLiteral("--copies"), *p.copiesText);
+        // A file holds each page once; copies are the printer's business.
+        if (o.copies > 1 && o.output != Options::Output::Printer) {
+            throw usage(QStringLiteral("--copies needs --printer: a file holds each page once"));
+        }
     }
     // Prepared pages are the whole run, as the preview holds them.
-    if (pagesGiven && o.output == Options::Output::Lpf) {
+    if (p.pagesGiven && o.output == Options::Output::Lpf) {
         throw usage(QStringLiteral("--pages does not apply to --lpf: it always holds every page"));
     }
     if (o.outline && (!o.list.isEmpty() || !o.db.isEmpty() || !o.dbServer.isEmpty() || o.skip > 0 ||
@@ -419,7 +566,74 @@ Options parseOptions(const QStringList& args) {
     if (o.outline && !o.import.isEmpty()) {
         throw usage(QStringLiteral("--outline prints no list: leave out --import"));
     }
-    return o;
+}
+
+// `text` broken at spaces into lines of at most `width` characters.
+QStringList wrapped(const QString& text, int width) {
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+            lines << line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty()) {
+        lines << line;
+    }
+    return lines;
+}
+
+// The options' part of --help: each group's heading, then each option with its text beside it,
+// or under it when the option with its argument is too long.
+QString optionsHelp() {
+    constexpr int kTextColumn = 20;
+    constexpr int kLineWidth = 80;
+    QString out;
+    QString group;
+    for (const OptionRow& row : optionTable()) {
+        if (row.group != group) {
+            group = row.group;
+            out += group + QLatin1Char('\n');
+        }
+        QString head = QStringLiteral("  ") + row.name;
+        if (!row.argument.isEmpty()) {
+            head += QLatin1Char(' ') + row.argument;
+        }
+        const QStringList text = wrapped(row.help, kLineWidth - kTextColumn);
+        const QString indent(kTextColumn, QLatin1Char(' '));
+        if (head.size() < kTextColumn - 1) {
+            out += head.leftJustified(kTextColumn) + text.value(0) + QLatin1Char('\n');
+        } else {
+            out += head + QLatin1Char('\n') + indent + text.value(0) + QLatin1Char('\n');
+        }
+        for (const QString& line : text.mid(1)) {
+            out += indent + line + QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+const std::vector<OptionRow>& optionTable() {
+    static const std::vector<OptionRow> table(std::begin(kTable), std::end(kTable));
+    return table;
+}
+
+Options parseOptions(const QStringList& args) {
+    Parse p;
+    readArguments(p, args);
+    if (p.o.help || p.o.version) {
+        return p.o;
+    }
+    checkImport(p);
+    if (!p.o.addToDb.isEmpty() || !p.o.addToServer.isEmpty()) {
+        return p.o;
+    }
+    checkPrint(p);
+    return p.o;
 }
 
 QString helpText(const QString& programDir) {
@@ -436,115 +650,9 @@ QString helpText(const QString& programDir) {
                "\n"
                "Lays a print list out on A4 label sheets exactly as dravelin's \"tisk\" does and\n"
                "writes the pages to a PDF file, a prepared-pages file or a printer.\n"
-               "\n"
-               "Print list (one of):\n"
-               "  --list FILE       a list file as \"uložit seznam\" writes it: Windows-1250, one\n"
-               "                    label per line, seven values separated by \";\"\n"
-               "                    (kod;kods;nazev;cena;text1;text2;text3)\n"
-               "  --db FILE         a print-list database (default: seznam.db in the program\n"
-               "                    directory, or the server its dravelin.ini names under\n"
-               "                    [databaze] server=)\n"
-               "  --db-server CONNINFO\n"
-               "                    a print list shared on a PostgreSQL server, as a libpq\n"
-               "                    connection string (\"host=sklad dbname=stitky\"); passwords\n"
-               "                    come from ~/.pgpass or PGPASSWORD\n"
-               "  --import FILE     a shop's price list: CSV (delimiter ; , tab or |, UTF-8 or\n"
-               "                    Windows-1250), XLSX or ODS, read through a column mapping:\n"
-               "  --mapping NAME    a mapping saved by \"načíst ceník\" in dravelin.ini\n"
-               "  --map FIELD=COLUMN\n"
-               "                    the column's text on line FIELD (kod, nazev, cena, text1,\n"
-               "                    text2, text3); a column is its header text or its number\n"
-               "                    from 1; repeat for each line; these also change a saved\n"
-               "                    mapping line by line; several columns with text between\n"
-               "                    make one line: --map text2=\"{PSČ} {Obec}\"\n"
-               "  --price FIELD=COLUMN\n"
-               "                    the column's number as a price: 29,90 Kč\n"
-               "  --unit-price FIELD=PRICE,QUANTITY,UNIT[,per100]\n"
-               "                    the unit price from the price, the pack quantity and its\n"
-               "                    unit (g, kg, ml, l, m, m², ks): 59,80 Kč/kg, or per 100 g\n"
-               "                    or 100 ml with per100\n"
-               "  --sale-line FIELD=COLUMN\n"
-               "                    Nejnižší cena za 30 dní: 34,90 Kč where the column is filled\n"
-               "  --copies COLUMN   with --import: labels per row from this column; empty or 0\n"
-               "                    adds none\n"
-               "  --worksheet NAME  the sheet of a workbook (default: the first)\n"
-               "  --header yes|no   whether the first row names the columns (default: detected;\n"
-               "                    a detected header row is said on standard error)\n"
-               "  --delimiter CHAR  the delimiter of a CSV file: ; , | or tab (default: found\n"
-               "                    by itself)\n"
-               "  --add-to-db FILE  add the imported labels to this print-list database instead "
-               "of\n"
-               "                    printing them (all or none)\n"
-               "  --add-to-server CONNINFO\n"
-               "                    add them to the print list on this server, in one\n"
-               "                    transaction\n"
-               "Layout settings (one of):\n"
-               "  --snapshot FILE   a settings snapshot saved by \"uložit nastavení\" (1968 "
-               "bytes)\n"
-               "  --settings DIR    a folder holding dravelin.ini and font, read as the program\n"
-               "                    reads them (default: the program directory)\n"
-               "Output (exactly one):\n"
-               "  --pdf FILE        a PDF file\n"
-               "  --lpf FILE        a prepared-pages file, for the preview's Load Report\n"
-               "  --printer NAME    a print job on the printer NAME; --printer default prints on\n"
-               "                    the system's default printer\n"
-               "Print setup:\n"
-               "  --pages FROM-TO   only pages FROM to TO (or one page: --pages 3); PDF and "
-               "printer\n"
-               "  --copies N        N copies of every page; printer only\n"
-               "  --landscape       A4 landscape instead of portrait\n"
-               "Label sheet:\n"
-               "  --sheet NAME      the sheet of the catalogue by product number or name\n"
-               "                    (--sheet 3651, --sheet \"Avery L7160\"); without it the sheet\n"
-               "                    of the settings is used, when it is switched on there\n"
-               "  --skip N          leave the first N positions of the first page empty, for a\n"
-               "                    sheet that is partly used (\"začít od štítku N+1\")\n"
-               "  --order rows|columns\n"
-               "                    fill the sheet along the rows or down the columns (default:\n"
-               "                    the order of the sheet in the settings, else columns)\n"
-               "  --used LIST       positions of the first sheet that are already used, such as\n"
-               "                    1-12,17, counted from 1 in the fill order; labels leave\n"
-               "                    them out\n"
-               "  --outline         print the alignment page instead of the list: the outline of\n"
-               "                    every label position and a cross at each top-left corner\n"
-               "Text that does not fit its label:\n"
-               "  --fit SLOT=shrink[,min=PT]\n"
-               "                    shrink the slot's font in 0.5 pt steps, down to PT points\n"
-               "                    (0.1 to 1024, default 6), until its line fits the label's\n"
-               "                    width\n"
-               "  --fit SLOT=wrap[,lines=N][,min=PT]\n"
-               "                    break the slot's text at spaces into at most N lines\n"
-               "                    (1 to 99, default 2), shrinking when it must;\n"
-               "                    --fit SLOT=off turns the settings' rule off. The words of\n"
-               "                    dravelin.ini (zmensit, zalomit, vypnuto) are taken too.\n"
-               "                    SLOT is a list file's column name:\n"
-               "                    kods, kod, nazev, cena, text1, text2 or text3. Only for\n"
-               "                    this run; give --fit once per slot\n"
-               "  --check-fit       list the rows of labels with a problem on standard output,\n"
-               "                    one line per row and kind (\"row 4: overflow: nazev\"):\n"
-               "                    overflow (text that does not fit), text-over-line (a\n"
-               "                    wrapped line on another line), symbol-outside (a barcode\n"
-               "                    with its quiet zones past the label or the paper),\n"
-               "                    symbol-over-line, ink-overlap (the ink of two lines);\n"
-               "                    exit with 3 when there is any, after the output is\n"
-               "                    written; without it their count goes to standard error.\n"
-               "                    A warning of the settings (an EAN module outside 80-200 %\n"
-               "                    of 0.33 mm at the output's resolution) goes to standard\n"
-               "                    error always and counts as a problem here\n"
-               "Barcodes:\n"
-               "  --barcode SLOT=KIND[,x=MM][,h=MM][,digits=0|1]\n"
-               "                    draw the line SLOT (kod, kods, nazev, cena, text1, text2,\n"
-               "                    text3) as a barcode for this run: KIND is ean13, ean8,\n"
-               "                    code128, code39, qr, datamatrix or text; x the module\n"
-               "                    width (0.33), h the bar height, digits the text under the\n"
-               "                    bars; x from 0.01 to 10 mm, h from 0.1 to 300 mm; once\n"
-               "                    per slot. A label whose code cannot be encoded\n"
-               "                    stops the run: nothing is written\n"
-               "Other:\n"
-               "  --quiet           no progress bar (it is shown only when standard error is a\n"
-               "                    terminal)\n"
-               "  --help            this text\n"
-               "  --version         the version of dravelin-batch\n"
+               "\n") +
+           optionsHelp() +
+           QStringLiteral(
                "\n"
                "Files are replaced only when the whole output was written. On bad input one line\n"
                "on standard error names the file and what is wrong, and the exit code is 1\n"
@@ -559,7 +667,7 @@ QString helpText(const QString& programDir) {
                "Example:\n"
                "  dravelin-batch --list zbozi.csv --snapshot cenovky.nas --pdf cenovky.pdf\n"
                "  dravelin-batch --printer default --pages 1-2 --copies 2\n")
-        .arg(programDir);
+               .arg(programDir);
 }
 
 } // namespace batch

@@ -57,6 +57,24 @@ struct Options {
     bool version = false;
 };
 
+struct Parse;
+
+// One option of the command line: its name (and short name), the argument it takes (empty: a
+// switch), the --help group and text it is listed with, and what it sets. The parser, --help and
+// the manual page's test all read the one table.
+struct OptionRow {
+    QString name;      // "--list"
+    QString shortName; // "-q"; empty: none
+    QString argument;  // "FILE"; empty: the option takes no value
+    QString group;     // the --help heading it is listed under
+    QString help;      // its --help text, one paragraph
+    // Sets what the option sets; `option` is its long name. Throws BatchError.
+    void (*take)(Parse& p, const QString& option, const QString& value);
+};
+
+// Every option, in the order --help lists them.
+const std::vector<OptionRow>& optionTable();
+
 // Throws BatchError with UsageFailure for an unknown option, a missing or malformed value, or
 // options that exclude each other.
 Options parseOptions(const QStringList& args);

@@ -1,6 +1,5 @@
 #include "labelprint/labelreport.h"
 
-#include "labelprint/layoutrun.h"
 #include "labelprint/pagesurface.h"
 #include "labelprint/papertable.h"
 #include "labelprint/slotfont.h"
@@ -191,20 +190,6 @@ std::vector<QPoint> LabelReport::pagePositions(double paperLength) const {
         }
     }
     return at;
-}
-
-RunResult LabelReport::run(printlist::RowCursor& rows, PageSurface& surface,
-                           const std::function<void()>& beforeLabel) {
-    if (inRun()) {
-        return {RunStatus::Refused, 0, 0, {}, {}};
-    }
-    surface_ = &surface;
-    cancelledMark_ = false;
-    struct Release {
-        PageSurface*& surface;
-        ~Release() { surface = nullptr; }
-    } release{surface_};
-    return LayoutRun(*this, rows, surface, beforeLabel).exec();
 }
 
 void LabelReport::cancelRun() {

@@ -9,6 +9,22 @@
 
 namespace labelprint {
 
+// The report starts its runs here, beside the run it makes, so that the report's own file
+// needs nothing of the run.
+RunResult LabelReport::run(printlist::RowCursor& rows, PageSurface& surface,
+                           const std::function<void()>& beforeLabel) {
+    if (inRun()) {
+        return {RunStatus::Refused, 0, 0, {}, {}};
+    }
+    surface_ = &surface;
+    cancelledMark_ = false;
+    struct Release {
+        PageSurface*& surface;
+        ~Release() { surface = nullptr; }
+    } release{surface_};
+    return LayoutRun(*this, rows, surface, beforeLabel).exec();
+}
+
 LayoutRun::LayoutRun(LabelReport& report, printlist::RowCursor& rows, PageSurface& surface,
                      const std::function<void()>& beforeLabel)
     : report_(report), rows_(rows), surface_(surface), beforeLabel_(beforeLabel) {}

@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "platform/fileerror.h"
 #include "platform/regularfile.h"
+#include "platform/wholefile.h"
 
 #include <QFile>
 #include <fcntl.h>

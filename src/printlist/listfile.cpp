@@ -4,6 +4,7 @@
 #include "platform/czechcount.h"
 #include "platform/fileerror.h"
 #include "platform/prompts.h"
+#include "platform/wholefile.h"
 #include "printlist/listfilereader.h"
 #include "printlist/listfilerows.h"
 #include "printlist/listline.h"

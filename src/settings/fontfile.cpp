@@ -1,6 +1,7 @@
 #include "settings/fontfile.h"
 
 #include "platform/fileerror.h"
+#include "platform/wholefile.h"
 #include "settings/fontrecord.h"
 
 namespace settings {

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/fileerror.h"
+#include "platform/wholefile.h"
 #include "settings/fontrecord.h"
 #include "settings/sheetstore.h"
 #include "settings/slotoptionstore.h"

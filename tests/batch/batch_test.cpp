@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -228,6 +230,44 @@ TEST(BatchRun, HelpListsEveryOptionWithAnExample) {
           "--pdf FILE", "--lpf FILE", "--printer NAME", "default", "--pages FROM-TO", "--copies N",
           "--landscape", "--quiet", "--help", "Example:\n  dravelin-batch --list"}) {
         EXPECT_TRUE(o.out.contains(option)) << option;
+    }
+}
+
+// --help lists the options from the parser's own table; the manual page is written by hand, so
+// both are read here: an option missing from either (or one left over) is named.
+TEST(BatchRun, TheManualPageDescribesExactlyTheOptionsOfHelp) {
+    const Outcome o = runBatch({"--help"});
+    ASSERT_EQ(o.exitCode, 0);
+    QSet<QString> inHelp;
+    static const QRegularExpression helpRow(QStringLiteral("^  (--[a-z-]+)"));
+    for (const QString& line : QString(o.out).split('\n')) {
+        if (const auto m = helpRow.match(line); m.hasMatch()) {
+            inHelp << m.captured(1);
+        }
+    }
+    QFile man(QStringLiteral(DRAVELIN_TEST_DATA "/../../packaging/dravelin-batch.1"));
+    ASSERT_TRUE(man.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(man.readAll()).split('\n');
+    // An option's entry is the tag line after .TP in the OPTIONS section.
+    QSet<QString> inManual;
+    static const QRegularExpression tag(QStringLiteral("^\\.B[IR]? ((?:\\\\-)+[a-z\\\\-]+)"));
+    bool options = false;
+    for (int i = 1; i < lines.size(); ++i) {
+        if (lines[i].startsWith(".SH")) {
+            options = lines[i] == ".SH OPTIONS";
+        } else if (options && lines[i - 1] == ".TP") {
+            const auto m = tag.match(lines[i]);
+            ASSERT_TRUE(m.hasMatch()) << lines[i].toStdString();
+            inManual << m.captured(1).replace("\\-", "-");
+        }
+    }
+    EXPECT_GE(inHelp.size(), 30);
+    for (const QString& option : inHelp) {
+        EXPECT_TRUE(inManual.contains(option))
+            << "not in the manual page: " << option.toStdString();
+    }
+    for (const QString& option : inManual) {
+        EXPECT_TRUE(inHelp.contains(option)) << "not in --help: " << option.toStdString();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/fileerror.h"
 #include "platform/outputfile.h"
+#include "platform/wholefile.h"
 #include "support/tempprogramdir.h"
 
 #include <QDir>

@@ -8,6 +8,7 @@
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "platform/regularfile.h"
+#include "platform/wholefile.h"
 #include "support/fifoguard.h"
 #include "support/tempprogramdir.h"
 

@@ -1,4 +1,5 @@
 #include "platform/fileerror.h"
+#include "platform/wholefile.h"
 #include "settings/fontfile.h"
 #include "support/fifoguard.h"
 #include "support/tempprogramdir.h"
