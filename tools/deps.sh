@@ -7,11 +7,13 @@
 # libzint-dev encodes the native barcodes.
 # libquazip1-qt6-dev unpacks the XLSX and ODS price lists; python3-openpyxl and python3-odf make
 # the test workbooks.
+# cups-filters and ghostscript turn a PDF into the raster that the thermal label queue's
+# driver (rastertolabel, in cups) makes ZPL of.
 # glabels-data installs the label template files the sheet catalogue reads; a test reads them.
 DRAVELIN_BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
   libxkbcommon-dev libsqlite3-dev libpq-dev libcups2-dev libzint-dev libquazip1-qt6-dev sqlite3 libgtest-dev googletest libbenchmark-dev
   fontconfig fonts-dejavu-core fonts-liberation xvfb xauth nodejs qt6-translations-l10n)
-DRAVELIN_TEST_PACKAGES=(postgresql cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils zbar-tools
+DRAVELIN_TEST_PACKAGES=(postgresql cups cups-client cups-bsd cups-filters ghostscript printer-driver-cups-pdf poppler-utils zbar-tools
   xdotool imagemagick x11-apps openbox appstream desktop-file-utils shared-mime-info man-db
   emf2svg clang libclang-rt-14-dev clang-format-14 glabels-data python3-openpyxl python3-odf)
 # Some nodejs builds carry npm inside and conflict with Debian's npm package.

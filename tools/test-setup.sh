@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Prepares the end-to-end printing tests: a running CUPS scheduler with a cups-pdf queue as the
-# default printer and a second cups-pdf queue that offers US Letter only (never the default).
+# default printer, a second cups-pdf queue that offers US Letter only, and a thermal label
+# queue (ZPL driver) whose backend keeps each job's printer data as a file (neither of the
+# last two is ever the default).
 # Anything that cannot be set up stops the run with a message; the tests never silently skip.
 # (The barcode font they print with is the one the build ships with the program.)
 # Usage: tools/test-setup.sh BUILD_DIR
@@ -12,6 +14,10 @@ BUILD=$(cd "$BUILD" && pwd)
 QUEUE=${DRAVELIN_E2E_QUEUE:-dravelin-pdf}
 LETTER_QUEUE=${DRAVELIN_E2E_LETTER_QUEUE:-dravelin-letter}
 OUT_DIR=${DRAVELIN_E2E_OUT:-/var/spool/cups-pdf/dravelin-e2e}
+ZPL_QUEUE=${DRAVELIN_ZPL_QUEUE:-dravelin-zpl}
+ZPL_OUT=${DRAVELIN_ZPL_OUT:-/var/spool/dravelin-zpl}
+ZPL_MODEL=drv:///sample.drv/zebra.ppd
+ZPL_BACKEND_SRC=$(cd "$(dirname "$0")" && pwd)/dravelin-zpl-backend
 PPD=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 CONF=/etc/cups/cups-pdf.conf
 
@@ -21,11 +27,19 @@ fail() {
 }
 
 [ "$(id -u)" -eq 0 ] || fail "must run as root to start the CUPS scheduler"
-for tool in /usr/sbin/cupsd lpadmin lpstat lpoptions pdftotext zbarimg; do
+for tool in /usr/sbin/cupsd lpadmin lpstat lpoptions lpinfo cupsenable cupsaccept cups-config \
+    pdftotext zbarimg gs; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (see tools/deps.sh)"
 done
 [ -f "$PPD" ] || fail "$PPD is missing (printer-driver-cups-pdf)"
 [ -f "$CONF" ] || fail "$CONF is missing (printer-driver-cups-pdf)"
+[ -f "$ZPL_BACKEND_SRC" ] || fail "$ZPL_BACKEND_SRC is missing"
+SERVERBIN=$(cups-config --serverbin) || fail "cups-config does not know the CUPS programs' folder"
+# The label queue's filter chain: pdftopdf, gstoraster (ghostscript) to CUPS raster, then the
+# label driver's rastertolabel to ZPL.
+for filter in pdftopdf gstoraster rastertolabel; do
+    [ -x "$SERVERBIN/filter/$filter" ] || fail "$SERVERBIN/filter/$filter is missing (cups, cups-filters)"
+done
 
 # cups-pdf writes into a fixed directory instead of the job owner's home.
 mkdir -p "$OUT_DIR"
@@ -96,6 +110,32 @@ lpadmin -p "$LETTER_QUEUE" -o pdftops-renderer-default=pdftocairo ||
     fail "could not set the renderer of $LETTER_QUEUE"
 letter_only || fail "$LETTER_QUEUE offers other papers than Letter"
 echo "test-setup: queue $LETTER_QUEUE ready (US Letter only)"
+
+# The label queue. The scheduler runs a backend as root only when it is mode 0700 and root's;
+# this one is 0755, so it runs as the scheduler's user (lp) and needs a folder open to it.
+ZPL_BACKEND=$SERVERBIN/backend/dravelin-zpl
+install -m 0755 -o root -g root "$ZPL_BACKEND_SRC" "$ZPL_BACKEND" ||
+    fail "could not install the backend as $ZPL_BACKEND"
+[ "$("$ZPL_BACKEND")" = 'direct dravelin-zpl "Unknown" "dravelin ZPL capture"' ] ||
+    fail "$ZPL_BACKEND does not run"
+mkdir -p "$ZPL_OUT" || fail "could not make $ZPL_OUT"
+chmod 0777 "$ZPL_OUT" || fail "could not open $ZPL_OUT to the scheduler's user"
+lpinfo -m 2>/dev/null | grep -q "^$ZPL_MODEL " ||
+    fail "the scheduler does not offer $ZPL_MODEL (cups-common's sample.drv)"
+# Set every time: the device URI follows DRAVELIN_ZPL_OUT and the PPD is the driver's own.
+lpadmin -p "$ZPL_QUEUE" -E -v "dravelin-zpl:$ZPL_OUT" -m "$ZPL_MODEL" ||
+    fail "lpadmin could not create $ZPL_QUEUE"
+# A job whose backend failed ends there, instead of stopping the queue for every later test.
+lpadmin -p "$ZPL_QUEUE" -o printer-error-policy=abort-job ||
+    fail "could not set the error policy of $ZPL_QUEUE"
+cupsenable "$ZPL_QUEUE" || fail "could not enable $ZPL_QUEUE"
+cupsaccept "$ZPL_QUEUE" || fail "could not make $ZPL_QUEUE accept jobs"
+lpstat -v "$ZPL_QUEUE" 2>/dev/null | grep -q ": dravelin-zpl:$ZPL_OUT\$" ||
+    fail "$ZPL_QUEUE does not print to dravelin-zpl:$ZPL_OUT"
+lpstat -p "$ZPL_QUEUE" 2>/dev/null | grep -q 'enabled' || fail "$ZPL_QUEUE is not enabled"
+lpoptions -p "$ZPL_QUEUE" -l 2>/dev/null | grep -q '^Resolution/.*203dpi' ||
+    fail "$ZPL_QUEUE does not offer 203 dpi"
+echo "test-setup: queue $ZPL_QUEUE ready (ZPL), printer data goes to $ZPL_OUT"
 
 lpadmin -d "$QUEUE" || fail "could not make $QUEUE the server's default printer"
 lpoptions -d "$QUEUE" >/dev/null || fail "could not make $QUEUE the default printer"

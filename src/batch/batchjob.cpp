@@ -203,6 +203,8 @@ void writePdf(Job& job) {
     labelprint::SentJob sent;
     try {
         sent = job.run([](labelprint::PrintJob& j) { return j.print(); });
+    } catch (const labelprint::RequestFault& f) {
+        throw describe(f, job.options.usedText);
     } catch (const platform::Error& e) {
         throw cannotWrite(pdfWriteFailure(out, e.text()));
     }
@@ -276,6 +278,8 @@ void printOnPrinter(Job& job) {
     labelprint::SentJob sent;
     try {
         sent = job.run([](labelprint::PrintJob& j) { return j.print(); });
+    } catch (const labelprint::RequestFault& f) {
+        throw describe(f, job.options.usedText);
     } catch (const platform::Error& e) {
         throw BatchError(QStringLiteral("%1: %2").arg(label, e.text()));
     }
@@ -334,13 +338,16 @@ void refuseOutputOverInput(const Options& o, const QString& dir) {
 
 // The resolution the run prints at: the printer's own, or what the PDF writer draws at (the
 // prepared pages are replayed the same way).
-int outputDpi(const Options& o) {
+// The resolution the labels are drawn at: a printer's head as the print sets it, else what the
+// printer or PDF file is painted at.
+int outputDpi(const Options& o, const labelprint::PrintRequest& request) {
     if (o.output == Options::Output::Printer) {
         const QPrinterInfo info = o.target == QLatin1String("default")
                                       ? QPrinterInfo::defaultPrinter()
                                       : QPrinterInfo::printerInfo(o.target);
         if (!info.isNull()) {
-            return QPrinter(info, QPrinter::HighResolution).resolution();
+            const int head = labelprint::printSettingsOf(request).headDpi(info.printerName());
+            return head > 0 ? head : QPrinter(info, QPrinter::HighResolution).resolution();
         }
     }
     QPrinter pdf(QPrinter::HighResolution);
@@ -455,8 +462,10 @@ labelprint::PrintRequest readRequest(const Options& o, const QString& dir) {
         } else {
             request.layout = readSnapshot(o.snapshot);
             request.offsets = labelprint::readFolderOffsets(settingsDir);
+            request.profiles = labelprint::readFolderProfiles(settingsDir);
         }
-        labelprint::applyOverrides(request, {o.sheet, o.order, o.used, o.skip, o.fits, o.barcodes});
+        labelprint::applyOverrides(request,
+                                   {o.sheet, o.order, o.used, o.skip, o.fits, o.barcodes, o.roll});
         return request;
     } catch (const labelprint::RequestFault& f) {
         throw describe(f, o.usedText);
@@ -494,6 +503,7 @@ void readRows(Job& job, const QString& server, const QString& dir) {
 labelprint::PrintTarget targetOf(const Options& o, const QString& server) {
     labelprint::PrintTarget target;
     target.orientation = o.landscape ? Orientation::Landscape : Orientation::Portrait;
+    target.dpi = o.dpi;
     target.copies = o.copies;
     target.firstPage = o.firstPage;
     target.lastPage = o.lastPage;
@@ -540,7 +550,7 @@ void runJob(Job& job) {
     } catch (const labelprint::RequestFault& f) {
         throw describe(f, o.usedText);
     }
-    job.warnings = labelprint::requestWarnings(job.request, outputDpi(o));
+    job.warnings = labelprint::requestWarnings(job.request, outputDpi(o, job.request));
     for (const labelprint::RequestWarning& w : job.warnings) {
         fail(warningText(w));
     }

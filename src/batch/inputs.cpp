@@ -259,6 +259,15 @@ BatchError describe(const labelprint::RequestFault& f, const QString& usedText) 
                               .arg(usedText)
                               .arg(f.perPage()),
                           UsageFailure);
+    case Kind::PrinterProfile:
+        return fileError(f.path(), f.reason());
+    case Kind::RollNotTaken:
+        return BatchError(QStringLiteral("printer \"%1\" takes no %2 x %3 mm page: the size is "
+                                         "not among its media and it takes no custom size")
+                              .arg(f.name())
+                              .arg(f.sheet().width / 10.0)
+                              .arg(f.sheet().height / 10.0),
+                          UsageFailure);
     case Kind::StartPastSheet:
         return BatchError(QStringLiteral("--skip %1: a page holds only %2 labels")
                               .arg(f.start() - 1)

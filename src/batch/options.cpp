@@ -6,6 +6,8 @@
 #include "labelprint/barcode.h"
 #include "pricelist/pricelist.h"
 #include "settings/layoutsettings.h"
+#include "settings/printerprofile.h"
+#include "settings/sheet.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -263,6 +265,41 @@ void takeSkip(Parse& p, const QString& text) {
     }
 }
 
+// "62x29" or "57.5x32": millimetres with one decimal at most, each way within a roll's limits.
+void takeRoll(Parse& p, const QString& text) {
+    if (p.o.roll) {
+        throw usage(QStringLiteral("--roll is given twice"));
+    }
+    static const QRegularExpression size(
+        QStringLiteral("^(\\d{1,5}(?:\\.\\d)?)\\s*[xX×]\\s*(\\d{1,5}(?:\\.\\d)?)$"));
+    const auto m = size.match(text.trimmed());
+    if (!m.hasMatch()) {
+        throw usage(QStringLiteral("--roll wants WIDTHxHEIGHT in millimetres, such as 62x29, not "
+                                   "\"%1\"")
+                        .arg(text));
+    }
+    const auto tenths = [](const QString& mm) { return int(std::lround(mm.toDouble() * 10)); };
+    const settings::Sheet roll = settings::rollSheet(tenths(m.captured(1)), tenths(m.captured(2)));
+    if (const auto problem = settings::sheetProblem(roll, settings::Wording::English)) {
+        throw usage(QStringLiteral("--roll %1: %2").arg(text, *problem));
+    }
+    p.o.roll = settings::PaperSize{roll.width, roll.height};
+}
+
+void takeDpi(Parse& p, const QString& text) {
+    bool ok = false;
+    const int dpi = text.trimmed().toInt(&ok);
+    if (!ok || dpi == 0) {
+        throw usage(QStringLiteral("--dpi wants a whole number of dots per inch, such as 203, not "
+                                   "\"%1\"")
+                        .arg(text));
+    }
+    if (const auto problem = settings::dpiProblem(dpi, settings::Wording::English)) {
+        throw usage(QStringLiteral("--dpi: %1").arg(*problem));
+    }
+    p.o.dpi = dpi;
+}
+
 void takeOrder(Parse& p, const QString& text) {
     if (p.o.order) {
         throw usage(QStringLiteral("--order is given twice"));
@@ -403,12 +440,23 @@ const OptionRow kTable[] = {
      [](Parse& p, const QString&, const QString& v) { p.copiesText = v; }},
     {"--landscape", "", "", kSetupGroup, "A4 landscape instead of portrait",
      [](Parse& p, const QString&, const QString&) { p.o.landscape = true; }},
+    {"--dpi", "", "N", kSetupGroup,
+     "the printer head's resolution for this run (100 to 2400): barcodes are drawn in its whole "
+     "dots; without it the printer's profile in dravelin.ini says, and for a roll the print "
+     "queue; printer only",
+     [](Parse& p, const QString&, const QString& v) { takeDpi(p, v); }},
     {"--sheet", "", "NAME", kSheetGroup,
      "the sheet of the catalogue by product number or name (--sheet 3651, --sheet \"Avery "
-     "L7160\"); without it the sheet of the settings is used, when it is switched on there",
+     "L7160\"), a roll of the catalogue too (--sheet DK-11209); without it the sheet of the "
+     "settings is used, when it is switched on there",
      [](Parse& p, const QString& option, const QString& v) {
          setOnce(p.o.sheet, option, v.trimmed(), QString(), QString());
      }},
+    {"--roll", "", "WIDTHxHEIGHT", kSheetGroup,
+     "a roll of labels instead of a sheet, in millimetres (--roll 62x29): one label per page, "
+     "each page the label's size; for continuous tape, the tape's width and the length of one "
+     "label; from 5 mm to 1 m either way",
+     [](Parse& p, const QString&, const QString& v) { takeRoll(p, v); }},
     {"--skip", "", "N", kSheetGroup,
      "leave the first N positions of the first page empty, for a sheet that is partly used "
      "(\"začít od štítku N+1\")",
@@ -531,8 +579,9 @@ void checkImport(Parse& p) {
             throw usage(e.text());
         }
     }
-    if (adding && (o.output != Options::Output::None || o.outline || p.pagesGiven || o.landscape ||
-                   !o.sheet.isEmpty() || o.skip > 0 || !o.used.empty() || o.order)) {
+    if (adding &&
+        (o.output != Options::Output::None || o.outline || p.pagesGiven || o.landscape ||
+         !o.sheet.isEmpty() || o.roll || o.dpi != 0 || o.skip > 0 || !o.used.empty() || o.order)) {
         throw usage(QStringLiteral("%1 adds the labels to a list and prints nothing: leave out "
                                    "the output and print options")
                         .arg(o.addToDb.isEmpty() ? QStringLiteral("--add-to-server")
@@ -565,6 +614,12 @@ void checkPrint(Parse& p) {
     }
     if (o.outline && !o.import.isEmpty()) {
         throw usage(QStringLiteral("--outline prints no list: leave out --import"));
+    }
+    if (o.roll && !o.sheet.isEmpty()) {
+        throw usage(QStringLiteral("--roll and --sheet exclude each other"));
+    }
+    if (o.dpi != 0 && o.output != Options::Output::Printer) {
+        throw usage(QStringLiteral("--dpi needs --printer: it is the printer head's resolution"));
     }
 }
 
@@ -643,7 +698,8 @@ QString helpText(const QString& programDir) {
                "                      [--snapshot FILE | --settings DIR]\n"
                "                      (--pdf FILE | --lpf FILE | --printer NAME|default)\n"
                "                      [--pages FROM-TO] [--copies N] [--landscape] [--quiet]\n"
-               "                      [--sheet NAME] [--skip N] [--order rows|columns]\n"
+               "                      [--dpi N] [--sheet NAME | --roll WIDTHxHEIGHT]\n"
+               "                      [--skip N] [--order rows|columns]\n"
                "                      [--used LIST] [--outline]\n"
                "                      [--fit SLOT=RULE]... [--check-fit]\n"
                "                      [--barcode SLOT=KIND,...]\n"

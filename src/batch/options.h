@@ -40,7 +40,10 @@ struct Options {
     int copies = 1;
     bool landscape = false;
     QString sheet; // --sheet: a sheet of the catalogue by product number or name
-    int skip = 0;  // --skip: positions left empty at the start of the first page
+    // --roll WIDTHxHEIGHT: a roll of labels this size, 0.1 mm
+    std::optional<settings::PaperSize> roll;
+    int dpi = 0;  // --dpi: the printer head's resolution for this run; 0: its profile's or queue's
+    int skip = 0; // --skip: positions left empty at the start of the first page
     std::optional<settings::FillOrder> order; // --order: the sheet's fill order
     // --used: ranges of used positions of the first sheet, numbered from 1 in the fill order,
     // as given (`usedText`); checked against the sheet once it is known.

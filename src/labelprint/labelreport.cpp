@@ -150,7 +150,7 @@ void LabelReport::setSheet(const settings::Sheet& sheet) {
         }
     }
     sheet_ = sheet;
-    print_.paper = sheet.on ? sheet.paper : settings::SheetPaper::A4;
+    print_.paper = WantedPaper::of(sheet);
 }
 
 std::vector<QPoint> LabelReport::pagePositions(double paperLength) const {

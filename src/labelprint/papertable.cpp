@@ -85,13 +85,48 @@ std::vector<QPageSize>::const_iterator findPaper(const std::vector<QPageSize>& o
 
 } // namespace
 
+namespace {
+
+// A roll's label as the page: the printer's own size when one lies within 0.5 mm of it (as fed,
+// width across the head), else a custom size.
+SurfacePaper rollPaper(const std::vector<QPageSize>& offered, Orientation orientation,
+                       const WantedPaper& wanted, bool customSizes) {
+    constexpr double kNear = 5; // 0.1 mm
+    SurfacePaper paper;
+    paper.code = 0;
+    paper.width = wanted.roll.width;
+    paper.length = wanted.roll.length;
+    paper.size = QPageSize(QSizeF(wanted.roll.width / 10.0, wanted.roll.length / 10.0),
+                           QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    const auto near = std::find_if(offered.begin(), offered.end(), [&](const QPageSize& s) {
+        const QSizeF mm = s.size(QPageSize::Millimeter);
+        return std::abs(mm.width() * 10 - wanted.roll.width) <= kNear &&
+               std::abs(mm.height() * 10 - wanted.roll.length) <= kNear;
+    });
+    if (near != offered.end()) {
+        paper.size = *near;
+    } else {
+        paper.taken = offered.empty() || customSizes;
+    }
+    if (orientation == Orientation::Landscape) {
+        std::swap(paper.width, paper.length);
+    }
+    return paper;
+}
+
+} // namespace
+
 SurfacePaper choosePaper(const std::vector<QPageSize>& offered, const QPageSize& defaultSize,
-                         Orientation orientation, settings::SheetPaper wanted) {
+                         Orientation orientation, const WantedPaper& wanted, bool customSizes) {
+    if (wanted.paper == settings::SheetPaper::Roll) {
+        return rollPaper(offered, orientation, wanted, customSizes);
+    }
     SurfacePaper paper;
     paper.size = QPageSize(QPageSize::A4);
     const auto a4 = findPaper(offered, kA4Code, QPageSize::A4);
     const auto letter = findPaper(offered, kLetterCode, QPageSize::Letter);
-    if (wanted == settings::SheetPaper::Letter && (offered.empty() || letter != offered.end())) {
+    if (wanted.paper == settings::SheetPaper::Letter &&
+        (offered.empty() || letter != offered.end())) {
         paper.code = kLetterCode;
         paper.size = offered.empty() ? QPageSize(QPageSize::Letter) : *letter;
         paper.width = settings::kLetter.width;
@@ -112,17 +147,17 @@ SurfacePaper choosePaper(const std::vector<QPageSize>& offered, const QPageSize&
 }
 
 SurfacePaper paperOfPrinter(const QPrinterInfo& printer, Orientation orientation,
-                            settings::SheetPaper wanted) {
+                            const WantedPaper& wanted) {
     if (printer.isNull()) {
         return choosePaper({}, QPageSize(), orientation, wanted);
     }
     const QList<QPageSize> offered = printer.supportedPageSizes();
     return choosePaper({offered.begin(), offered.end()}, printer.defaultPageSize(), orientation,
-                       wanted);
+                       wanted, printer.supportsCustomPageSizes());
 }
 
 SurfacePaper paperOfOutput(const QPrinterInfo& printer, bool toFile, Orientation orientation,
-                           settings::SheetPaper wanted) {
+                           const WantedPaper& wanted) {
     return paperOfPrinter(toFile ? QPrinterInfo() : printer, orientation, wanted);
 }
 

@@ -50,24 +50,29 @@ struct SurfacePaper {
     QPageSize size;          // what the printer is asked for
     double width = kA4Width; // 0.1 mm, in the orientation
     double length = kA4Length;
+    // False when a roll's label is neither among the printer's sizes (within 0.5 mm) nor can be
+    // asked for as a custom size: nothing may be sent then.
+    bool taken = true;
 };
 
 // A4 when the printer offers it; otherwise the printer's own default paper. A printer that
 // reports no sizes, or a default that is no real paper, is taken as offering A4, and so is no
 // printer at all (`offered` empty, `defaultSize` invalid). A Letter sheet (`wanted`) takes
-// Letter where A4 would be taken, when the printer offers it or reports no sizes.
+// Letter where A4 would be taken, when the printer offers it or reports no sizes. A roll takes
+// the printer's size within 0.5 mm of its label, else the label as a custom size when the
+// printer takes custom sizes (`customSizes`) or reports no sizes; it is never scaled.
 SurfacePaper choosePaper(const std::vector<QPageSize>& offered, const QPageSize& defaultSize,
-                         Orientation orientation,
-                         settings::SheetPaper wanted = settings::SheetPaper::A4);
+                         Orientation orientation, const WantedPaper& wanted = {},
+                         bool customSizes = true);
 
 // The paper a surface takes from `printer` (null: no printer); `wanted` as in choosePaper().
 SurfacePaper paperOfPrinter(const QPrinterInfo& printer, Orientation orientation,
-                            settings::SheetPaper wanted = settings::SheetPaper::A4);
+                            const WantedPaper& wanted = {});
 
 // The paper of a print's output, and so of the preview that shows it beforehand: a PDF file
 // (`toFile`) is written on the sheet's own paper, as with no printer, whichever printer is
 // selected; a printer takes the paper of paperOfPrinter().
 SurfacePaper paperOfOutput(const QPrinterInfo& printer, bool toFile, Orientation orientation,
-                           settings::SheetPaper wanted);
+                           const WantedPaper& wanted);
 
 } // namespace labelprint

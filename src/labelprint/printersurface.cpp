@@ -6,6 +6,7 @@
 #include "labelprint/units.h"
 #include "platform/error.h"
 
+#include <QBitmap>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,6 +99,7 @@ void PrinterSurface::setUpPrinter() {
         if (it != settings_.offsets.end()) {
             shift = it->second;
         }
+        useProfile();
     }
 
     dpiX_ = printer_->logicalDpiX();
@@ -111,6 +113,44 @@ void PrinterSurface::setUpPrinter() {
     const QRectF paperMm = printer_->pageLayout().fullRect(QPageLayout::Millimeter);
     paperWidth_ = paperMm.width() * 10;
     paperLength_ = paperMm.height() * 10;
+}
+
+void PrinterSurface::useProfile() {
+    // The head's own dots, so that a barcode's modules and edges fall on them. A sheet on a
+    // printer without a profile is painted as it always was.
+    headDpi_ = settings_.headDpi(printer_->printerName());
+    if (headDpi_ > 0) {
+        printer_->setResolution(headDpi_);
+    }
+    const auto it = settings_.profiles.find(printer_->printerName());
+    if (it != settings_.profiles.end()) {
+        scaleX_ = 1 + it->second.scaleX / 10000.0;
+        scaleY_ = 1 + it->second.scaleY / 10000.0;
+    }
+}
+
+// A scale correction stretches the page from the paper's corner, not from the printable area's.
+void PrinterSurface::applyScale() {
+    if (scaleX_ == 1 && scaleY_ == 1) {
+        return;
+    }
+    const QRectF paper = printer_->paperRect(QPrinter::DevicePixel);
+    const QRectF page = printer_->pageRect(QPrinter::DevicePixel);
+    const double left = page.left() - paper.left();
+    const double top = page.top() - paper.top();
+    painter_.setTransform(
+        QTransform(scaleX_, 0, 0, scaleY_, (scaleX_ - 1) * left, (scaleY_ - 1) * top));
+}
+
+// The printer's own paper by its name; a custom size as the page the file really has, in whole
+// points (the PDF writer rounds to them): asked in millimetres, the print system would scale the
+// page by the rounding, and every bar would gain a dot.
+QString PrinterSurface::mediaOf(const QPageSize& size) {
+    if (size.id() != QPageSize::Custom) {
+        return size.key();
+    }
+    const QSize points = size.sizePoints();
+    return QStringLiteral("Custom.%1x%2").arg(points.width()).arg(points.height());
 }
 
 bool PrinterSurface::beginDocument() {
@@ -139,6 +179,7 @@ void PrinterSurface::beginPage() {
     } else if (!printer_->newPage()) {
         fail(QStringLiteral("Cannot write file \"%1\".").arg(outputPath_));
     }
+    applyScale();
     ++printed_;
     usePainter(&painter_);
 }
@@ -171,7 +212,7 @@ void PrinterSurface::endDocument() {
     job.printer = printer_->printerName();
     job.file = outputPath_;
     job.title = jobName_;
-    job.media = printer_->pageLayout().pageSize().key();
+    job.media = mediaOf(printer_->pageLayout().pageSize());
     job.copies = printer_->supportsMultipleCopies() ? settings_.copies : 1;
     job.landscape = orientation_ == Orientation::Landscape;
     QString error;
@@ -217,6 +258,10 @@ void PrinterSurface::fillRects(const std::vector<QRect>& rects, const QColor& co
     if (current_ == nullptr || rects.empty()) {
         return;
     }
+    if (headDpi_ > 0 && scaleX_ == 1 && scaleY_ == 1) {
+        fillOnHeadDots(rects, colour);
+        return;
+    }
     // Each bar its own filled rectangle, as fillRect() gives it, but with the brush set once:
     // rasterisers snap a path of one rectangle to whole pixels, not one of many.
     current_->setPen(Qt::NoPen);
@@ -226,6 +271,32 @@ void PrinterSurface::fillRects(const std::vector<QRect>& rects, const QColor& co
     }
     current_->setBrush(Qt::NoBrush);
     // The text's pen is set again before the next text.
+    penOnPainter_ = false;
+}
+
+// The bars as one 1-bit mask of the head's dots, placed on whole dots: a rasteriser samples an
+// image's dots where it would widen a filled edge that lies a fraction off its grid, so every
+// module arrives as whole dots, none grey, dithered or a dot too wide.
+void PrinterSurface::fillOnHeadDots(const std::vector<QRect>& rects, const QColor& colour) {
+    QRect box;
+    for (const QRect& r : rects) {
+        box |= r;
+    }
+    QImage mask(box.size(), QImage::Format_Mono);
+    mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    mask.fill(0);
+    for (const QRect& r : rects) {
+        const QRect in = r.translated(-box.topLeft()).intersected(mask.rect());
+        for (int y = in.top(); y <= in.bottom(); ++y) {
+            for (int x = in.left(); x <= in.right(); ++x) {
+                mask.setPixel(x, y, 1);
+            }
+        }
+    }
+    // A bitmap paints the pen's colour where its bits are set and leaves the rest alone.
+    current_->setPen(colour);
+    current_->setBackgroundMode(Qt::TransparentMode);
+    current_->drawPixmap(box.topLeft(), QBitmap::fromImage(mask));
     penOnPainter_ = false;
 }
 

@@ -99,8 +99,16 @@ class PrinterSurface : public PageSurface {
     // The printer as set up by beginDocument(); null before.
     const QPrinter* printer() const { return printer_.get(); }
 
+    // The head's resolution the page is painted at; 0 when the printer's own is kept.
+    int headDpi() const { return headDpi_; }
+    // The media a job asks the print system for, for a page of `size`.
+    static QString mediaOf(const QPageSize& size);
+
   private:
     void setUpPrinter();
+    void useProfile();
+    void applyScale();
+    void fillOnHeadDots(const std::vector<QRect>& rects, const QColor& colour);
     void usePainter(QPainter* painter);
     void closeScratch();
     [[noreturn]] void fail(const QString& text);
@@ -124,6 +132,9 @@ class PrinterSurface : public PageSurface {
     int dpiX_ = 0;
     int dpiY_ = 0;
     QPointF shift_; // the printer's offset in device pixels
+    int headDpi_ = 0;
+    double scaleX_ = 1;
+    double scaleY_ = 1;
     double originLeft_ = 0;
     double originTop_ = 0;
     double paperWidth_ = 0;

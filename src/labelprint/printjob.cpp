@@ -8,6 +8,7 @@
 #include "labelprint/printersurface.h"
 #include "platform/error.h"
 
+#include <QPrinterInfo>
 #include <utility>
 
 namespace labelprint {
@@ -69,6 +70,20 @@ struct Running {
     Running& operator=(const Running&) = delete;
 };
 
+// A roll goes to a printer only when the printer can take its label as the page; the fault is
+// the request's, before anything is sent. A missing printer is the surface's to tell.
+void requireRollTaken(const PrintRequest& request, const PrintSettings& where) {
+    if (where.paper.paper != settings::SheetPaper::Roll || !where.pdfFile.isEmpty()) {
+        return;
+    }
+    const QString name =
+        where.printer.isEmpty() ? QPrinterInfo::defaultPrinterName() : where.printer;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (!info.isNull() && !paperOfPrinter(info, orientationOf(request), where.paper).taken) {
+        throw RequestFault::rollNotTaken(name, request.layout.sheet);
+    }
+}
+
 // The report a request prints with, its problem policy included.
 std::unique_ptr<LabelReport> reportOf(const PrintRequest& request) {
     auto report = std::make_unique<LabelReport>();
@@ -95,11 +110,13 @@ PrintJob::~PrintJob() = default;
 
 std::unique_ptr<PreviewDocument> PrintJob::newDocument(const PrintRequest& request,
                                                        const QPrinterInfo& printer) {
-    const Orientation orientation = request.target.orientation;
+    const Orientation orientation = orientationOf(request);
     const settings::Sheet& sheet = request.layout.sheet;
-    const SurfacePaper paper =
-        paperOfOutput(printer, !request.target.pdfFile.isEmpty(), orientation,
-                      sheet.on ? sheet.paper : settings::SheetPaper::A4);
+    const SurfacePaper paper = paperOfOutput(printer, !request.target.pdfFile.isEmpty(),
+                                             orientation, WantedPaper::of(sheet));
+    if (!paper.taken) {
+        throw RequestFault::rollNotTaken(printer.printerName(), sheet);
+    }
     auto document = std::make_unique<PreviewDocument>(paper.width, paper.length);
     document->setPaper(paper.code, orientation == Orientation::Landscape, paper.width,
                        paper.length);
@@ -120,6 +137,7 @@ RunResult PrintJob::runOn(PageSurface& surface) {
 
 SentJob PrintJob::print() {
     const PrintSettings& where = report_->printSettings();
+    requireRollTaken(request_, where);
     const auto surface = printerSurface(watcher_, where, report_->orientation());
     const RunResult run = runOn(*surface);
     return sentBy(run, *surface, where);

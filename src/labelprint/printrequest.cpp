@@ -87,6 +87,23 @@ RequestFault RequestFault::usedPastSheet(int perPage) {
     return f;
 }
 
+RequestFault RequestFault::printerProfile(const QString& path, const QString& reason) {
+    RequestFault f(Kind::PrinterProfile, QStringLiteral("%1: %2").arg(path, reason));
+    f.path_ = path;
+    f.reason_ = reason;
+    return f;
+}
+
+RequestFault RequestFault::rollNotTaken(const QString& printer, const settings::Sheet& roll) {
+    RequestFault f(Kind::RollNotTaken, QStringLiteral("%1 takes no %2 x %3 mm page")
+                                           .arg(printer)
+                                           .arg(roll.width / 10.0)
+                                           .arg(roll.height / 10.0));
+    f.name_ = printer;
+    f.sheet_ = roll;
+    return f;
+}
+
 settings::LayoutSettings readLayoutSettings(const platform::Profile& ini,
                                             const settings::LayoutSettings& base) {
     settings::LayoutSettings layout = settings::readSetup(ini, base);
@@ -122,7 +139,19 @@ PrintRequest readSettingsFolder(const QString& dir) {
     request.layout = readLayoutSettings(ini, settings::LayoutSettings{});
     readSlotFonts(dir, request.layout);
     request.offsets = readFolderOffsets(dir);
+    request.profiles = readFolderProfiles(dir);
     return request;
+}
+
+settings::PrinterProfiles readFolderProfiles(const QString& dir) {
+    const QString path = QDir(dir).filePath(QString::fromLatin1(settings::kSettingsFileName));
+    QStringList refused;
+    auto profiles = settings::readPrinterProfiles(platform::Profile(path), &refused,
+                                                  settings::Wording::English);
+    if (!refused.isEmpty()) {
+        throw RequestFault::printerProfile(path, refused.first());
+    }
+    return profiles;
 }
 
 settings::PrinterOffsets readFolderOffsets(const QString& dir) {
@@ -146,6 +175,14 @@ PrintRequest requestFromControls(const settings::LayoutSettings& layout, int sta
     return request;
 }
 
+Orientation orientationOf(const PrintRequest& request) {
+    const settings::Sheet& sheet = request.layout.sheet;
+    if (sheet.on && sheet.isRoll()) {
+        return sheet.turned ? Orientation::Landscape : Orientation::Portrait;
+    }
+    return request.target.orientation;
+}
+
 PrintSettings printSettingsOf(const PrintRequest& request) {
     const PrintTarget& target = request.target;
     PrintSettings print;
@@ -156,8 +193,10 @@ PrintSettings printSettingsOf(const PrintRequest& request) {
     print.lastPage = target.lastPage;
     print.title = target.title;
     print.offsets = request.offsets;
+    print.profiles = request.profiles;
+    print.dpi = target.dpi;
     const settings::Sheet& sheet = request.layout.sheet;
-    print.paper = sheet.on ? sheet.paper : settings::SheetPaper::A4;
+    print.paper = WantedPaper::of(sheet);
     return print;
 }
 
@@ -167,7 +206,7 @@ void takeRequest(LabelReport& report, const PrintRequest& request) {
             throw RequestFault::sheetUnprintable(request.layout.sheet);
         }
     }
-    report.setOrientation(request.target.orientation);
+    report.setOrientation(orientationOf(request));
     report.printSettings() = printSettingsOf(request);
     report.takeSettings(request.layout);
     const int start = request.startPosition;
@@ -207,6 +246,9 @@ void applyOverrides(PrintRequest& request, const RequestOverrides& o) {
             throw RequestFault::unknownSheet(o.sheet, near);
         }
         changed.layout.sheet = entry->sheet;
+    }
+    if (o.roll) {
+        changed.layout.sheet = settings::rollSheet(o.roll->width, o.roll->length);
     }
     settings::Sheet& sheet = changed.layout.sheet;
     if (o.order || !o.used.empty()) {

@@ -6,6 +6,7 @@
 #include "labelprint/printsettings.h"
 #include "platform/error.h"
 #include "settings/layoutsettings.h"
+#include "settings/printerprofile.h"
 #include "settings/sheetstore.h"
 
 #include <QString>
@@ -32,6 +33,9 @@ struct PrintTarget {
     Orientation orientation = Orientation::Portrait;
     // The print job's document name; empty: the program's name with the date and time.
     QString title;
+    // The head's resolution for this print alone (dravelin-batch --dpi); 0: the printer's
+    // profile, else the queue's.
+    int dpi = 0;
 };
 
 // What a print does about labels with a problem.
@@ -60,8 +64,10 @@ struct PrintRequest {
     int startPosition = 1;
     // Positions of the first sheet already used, which labels skip; only with a sheet that is on.
     settings::UsedPositions used;
-    // The workstation's printer profile: the shifts each printer puts on its output.
+    // The workstation's printer profile: the shifts each printer puts on its output, and each
+    // printer's head resolution and scale correction.
     settings::PrinterOffsets offsets;
+    settings::PrinterProfiles profiles;
     PrintTarget target;
     ProblemPolicy problems;
 };
@@ -82,6 +88,9 @@ class RequestFault : public platform::Error {
         UnknownSheet,     // name() is no one sheet of the catalogue; candidates() came near
         NeedsSheet,       // an order (forOrder()) or used positions without a sheet that is on
         UsedPastSheet,    // a used position past the perPage() positions of the sheet
+        PrinterProfile,   // path(): dravelin.ini holds a [profily] line that reason() refuses
+        RollNotTaken,     // name(): the printer neither offers sheet()'s roll nor takes a custom
+                          // size
     };
 
     static RequestFault noSettingsFolder(const QString& path);
@@ -94,6 +103,8 @@ class RequestFault : public platform::Error {
     static RequestFault unknownSheet(const QString& name, const QStringList& candidates);
     static RequestFault needsSheet(bool forOrder);
     static RequestFault usedPastSheet(int perPage);
+    static RequestFault printerProfile(const QString& path, const QString& reason);
+    static RequestFault rollNotTaken(const QString& printer, const settings::Sheet& roll);
 
     Kind kind() const { return kind_; }
     const QString& path() const { return path_; }
@@ -143,6 +154,8 @@ struct RequestOverrides {
     };
     // Barcodes by slot; what a choice leaves out stays the request's.
     std::vector<Barcode> barcodes;
+    // A roll of labels this size (0.1 mm, width x height) instead of the request's sheet.
+    std::optional<settings::PaperSize> roll;
 };
 
 // Something in a request that prints, but not as it should at the printer's resolution.
@@ -178,6 +191,9 @@ void readSlotFonts(const QString& dir, settings::LayoutSettings& layout);
 // they belong to the workstation, whichever settings are printed. Throws
 // RequestFault::PrinterOffset for a line that cannot be used.
 settings::PrinterOffsets readFolderOffsets(const QString& dir);
+// The printers' profiles of the settings folder `dir` (section profily). Throws
+// RequestFault::PrinterProfile for a line that cannot be used.
+settings::PrinterProfiles readFolderProfiles(const QString& dir);
 // A settings folder as the program keeps it: dravelin.ini over the defaults of a first run, the
 // font file when present and the printers' offsets. Throws RequestFault.
 PrintRequest readSettingsFolder(const QString& dir);
@@ -186,6 +202,9 @@ PrintRequest readSettingsFolder(const QString& dir);
 PrintRequest requestFromControls(const settings::LayoutSettings& layout, int startPosition,
                                  const settings::UsedPositions& used,
                                  const settings::PrinterOffsets& offsets, const PrintTarget& kept);
+
+// The page orientation `request` prints in: a roll's own (turned: landscape), else the target's.
+Orientation orientationOf(const PrintRequest& request);
 
 // What the printer surface takes of `request`: the target, the printers' offsets and the paper
 // the sheet asks for (A4 unless a Letter sheet is on).

@@ -18,11 +18,14 @@ PaperSize paperSize(SheetPaper paper) {
 }
 
 QString paperName(SheetPaper paper) {
+    if (paper == SheetPaper::Roll) {
+        return QStringLiteral("Roll");
+    }
     return QString::fromLatin1(tablePaper(paper).name);
 }
 
 int paperCode(SheetPaper paper) {
-    return tablePaper(paper).code;
+    return paper == SheetPaper::Roll ? 0 : tablePaper(paper).code;
 }
 
 std::optional<SheetPaper> paperFromName(const QString& name) {
@@ -32,11 +35,63 @@ std::optional<SheetPaper> paperFromName(const QString& name) {
     if (name.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0) {
         return SheetPaper::Letter;
     }
+    if (name.compare(QLatin1String("Roll"), Qt::CaseInsensitive) == 0) {
+        return SheetPaper::Roll;
+    }
     return std::nullopt;
 }
 
+Sheet rollSheet(int width, int height, bool turned) {
+    Sheet s;
+    s.on = true;
+    s.paper = SheetPaper::Roll;
+    s.left = 0;
+    s.top = 0;
+    s.width = width;
+    s.height = height;
+    s.pitchX = width;
+    s.pitchY = height;
+    s.columns = 1;
+    s.rows = 1;
+    s.turned = turned;
+    return s;
+}
+
+PaperSize pageOf(const Sheet& sheet) {
+    if (sheet.isRoll()) {
+        return {sheet.left + sheet.width, sheet.top + sheet.height};
+    }
+    return paperSize(sheet.paper);
+}
+
+namespace {
+
+std::optional<QString> rollProblem(const Sheet& s, bool czech) {
+    const auto outside = [](int v) { return v < kMinRollSize || v > kMaxRollSize; };
+    if (outside(s.width) || outside(s.height)) {
+        return (czech ? QStringLiteral("Štítek na roli musí mít obě strany od 5 mm do 1 m, ne "
+                                       "%1 × %2 mm.")
+                      : QStringLiteral("a roll's label must be from 5 mm to 1 m either way, not "
+                                       "%1 x %2 mm"))
+            .arg(s.width / 10.0, 0, 'f', 1)
+            .arg(s.height / 10.0, 0, 'f', 1);
+    }
+    if (s.columns != 1 || s.rows != 1 || s.left != 0 || s.top != 0 || s.pitchX != s.width ||
+        s.pitchY != s.height) {
+        return czech ? QStringLiteral("Na roli je jeden štítek na stránku, bez okrajů a roztečí.")
+                     : QStringLiteral("a roll holds one label per page, without margins or "
+                                      "pitch");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<QString> sheetProblem(const Sheet& s, Wording wording) {
     const bool czech = wording == Wording::Czech;
+    if (s.isRoll()) {
+        return rollProblem(s, czech);
+    }
     if (s.width <= 0 || s.height <= 0 || s.pitchX <= 0 || s.pitchY <= 0 || s.columns <= 0 ||
         s.rows <= 0) {
         return czech ? QStringLiteral("Rozměry štítku, rozteč a počet sloupců a řádků musí být "

@@ -1,6 +1,7 @@
 // A label sheet as it is sold: paper, margins, label size, pitch and the grid of columns and
-// rows, all in whole tenths of a millimetre. When switched on it replaces the label width and
-// the flow of the layout settings; switched off (the default) it changes nothing.
+// rows, all in whole tenths of a millimetre; or a roll of labels, where each label is a page of
+// its own. When switched on it replaces the label width and the flow of the layout settings;
+// switched off (the default) it changes nothing.
 #pragma once
 
 #include "settings/wording.h"
@@ -11,7 +12,8 @@
 
 namespace settings {
 
-enum class SheetPaper { A4, Letter };
+// A roll's page is the label itself: no paper of the table.
+enum class SheetPaper { A4, Letter, Roll };
 
 // How labels follow one another on a sheet: down each column first (the flow of the default
 // layout), or along each row first.
@@ -22,9 +24,9 @@ struct PaperSize {
     int length; // 0.1 mm
 };
 
-// From the paper table (settings/paper.h).
+// From the paper table (settings/paper.h); a roll has no size of its own (see pageOf()).
 PaperSize paperSize(SheetPaper paper);
-// "A4" or "Letter".
+// "A4", "Letter" or "Roll".
 QString paperName(SheetPaper paper);
 // The paper's code in the paper table.
 int paperCode(SheetPaper paper);
@@ -42,8 +44,13 @@ struct Sheet {
     int columns = 4;
     int rows = 10;
     FillOrder order = FillOrder::Columns;
+    // A roll only: the label runs across the roll, so the printer's page is the label turned a
+    // quarter (height across the head).
+    bool turned = false;
 
     bool operator==(const Sheet&) const = default;
+
+    bool isRoll() const { return paper == SheetPaper::Roll; }
 
     int labelsPerSheet() const { return columns * rows; }
     // Label n of a page (from 0) in the fill order: down the columns it is in column n / rows,
@@ -61,6 +68,17 @@ struct Sheet {
 // The smallest label a sheet may have, each way, in 0.1 mm. It bounds a sheet to a few thousand
 // positions (70 × 99 on A4), more than any sheet sold, so no sheet makes a page of millions.
 constexpr int kMinLabelSize = 30;
+
+// A roll's label, each way, in 0.1 mm: from 5 mm to 1 m, what label printers take.
+constexpr int kMinRollSize = 50;
+constexpr int kMaxRollSize = 10000;
+
+// A roll of labels `width` x `height` (0.1 mm), switched on: one label per page at the page's
+// corner, the page the label's size.
+Sheet rollSheet(int width, int height, bool turned = false);
+// The page the labels are laid out on, in 0.1 mm, as the label is designed (width across): the
+// sheet's paper, or a roll's label.
+PaperSize pageOf(const Sheet& sheet);
 
 // Label positions of the first sheet that are already used (peeled off), as label numbers from
 // 0 in the sheet's fill order; labels skip them.

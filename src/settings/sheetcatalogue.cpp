@@ -23,6 +23,7 @@ struct Row {
 
 constexpr SheetPaper A4 = SheetPaper::A4;
 constexpr SheetPaper Letter = SheetPaper::Letter;
+constexpr SheetPaper Roll = SheetPaper::Roll;
 constexpr const char* kZweckform = "Avery Zweckform";
 constexpr const char* kAvery = "Avery";
 constexpr const char* kHerma = "Herma";
@@ -30,6 +31,9 @@ constexpr const char* kRayfilm = "Rayfilm";
 constexpr const char* kApli = "Apli";
 constexpr const char* kAgipa = "Agipa";
 constexpr const char* kHama = "Hama";
+constexpr const char* kBrother = "Brother";
+constexpr const char* kDymo = "Dymo";
+constexpr const char* kShipping = "Shipping label";
 
 // Cut edge to edge across the width unless a pitch larger than the label says otherwise.
 constexpr Row kRows[] = {
@@ -116,6 +120,15 @@ constexpr Row kRows[] = {
     {kRayfilm, "0907", A4, 0, 85, 1050, 350, 1050, 350, 2, 8},
     {kRayfilm, "0911", A4, 0, 0, 1050, 424, 1050, 424, 2, 7},
     {kRayfilm, "0922", A4, 0, 0, 1050, 1485, 1050, 1485, 2, 2},
+    // Rolls for label printers: the label as fed, width across the head (the makers' data and
+    // the template files agree on these).
+    {kBrother, "DK-11209", Roll, 0, 0, 620, 290, 620, 290, 1, 1},
+    {kBrother, "DK-11208", Roll, 0, 0, 380, 900, 380, 900, 1, 1},
+    {kBrother, "DK-11202", Roll, 0, 0, 620, 1000, 620, 1000, 1, 1},
+    {kDymo, "11354", Roll, 0, 0, 320, 570, 320, 570, 1, 1},
+    {kDymo, "99012", Roll, 0, 0, 360, 890, 360, 890, 1, 1},
+    {kDymo, "99014", Roll, 0, 0, 540, 1010, 540, 1010, 1, 1},
+    {kShipping, "100x150", Roll, 0, 0, 1000, 1500, 1000, 1500, 1, 1},
 };
 
 QString millimetres(int tenths) {
@@ -172,7 +185,9 @@ struct RawTemplate {
     QString equiv;
     std::optional<SheetPaper> paper;
     bool paperKnown = false; // size attribute named a paper we cannot use
-    int shapes = 0;          // label elements of any kind
+    // size="Other": the page is the template's own width x height, a roll's label.
+    std::optional<int> pageWidth, pageHeight;
+    int shapes = 0; // label elements of any kind
     int layouts = 0;
     bool rectangle = false;
     std::optional<int> width, height, x0, y0, dx, dy;
@@ -181,6 +196,15 @@ struct RawTemplate {
 };
 
 std::optional<Sheet> sheetOf(const RawTemplate& t) {
+    if (t.paper == SheetPaper::Roll) {
+        // One label per page, whatever waste the template puts around it.
+        if (t.shapes != 1 || !t.rectangle || t.layouts != 1 || t.nx != 1 || t.ny != 1 ||
+            !t.pageWidth || !t.pageHeight) {
+            return std::nullopt;
+        }
+        const Sheet roll = rollSheet(*t.pageWidth, *t.pageHeight);
+        return sheetProblem(roll) ? std::nullopt : std::optional<Sheet>(roll);
+    }
     if (!t.paper || t.shapes != 1 || !t.rectangle || t.layouts != 1 || !t.width || !t.height ||
         !t.x0 || !t.y0 || t.nx < 1 || t.ny < 1) {
         return std::nullopt;
@@ -213,6 +237,10 @@ void readTemplate(QXmlStreamReader& xml, RawTemplate& t) {
         t.paper = SheetPaper::A4;
     } else if (size == QLatin1String("US-Letter")) {
         t.paper = SheetPaper::Letter;
+    } else if (size == QLatin1String("Other")) {
+        t.paper = SheetPaper::Roll;
+        t.pageWidth = templateLength(a.value(QLatin1String("width")).toString());
+        t.pageHeight = templateLength(a.value(QLatin1String("height")).toString());
     }
     int depth = 1;
     while (depth > 0 && !xml.atEnd()) {
@@ -324,6 +352,10 @@ QString CatalogueEntry::name() const {
 }
 
 QString CatalogueEntry::description() const {
+    if (sheet.isRoll()) {
+        return QStringLiteral("%1: %2 × %3 mm, role")
+            .arg(name(), millimetres(sheet.width), millimetres(sheet.height));
+    }
     return QStringLiteral("%1: %2 × %3 mm, %4 × %5, %6")
         .arg(name(), millimetres(sheet.width), millimetres(sheet.height))
         .arg(sheet.columns)
@@ -346,6 +378,9 @@ const std::vector<CatalogueEntry>& builtInSheets() {
             s.pitchY = r.pitchY;
             s.columns = r.columns;
             s.rows = r.rows;
+            if (r.paper == Roll) {
+                s = rollSheet(r.width, r.height);
+            }
             t.push_back({QString::fromUtf8(r.maker), QString::fromUtf8(r.product), s});
         }
         return t;

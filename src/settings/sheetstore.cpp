@@ -36,6 +36,8 @@ constexpr char kTag[8] = {'D', 'R', 'V', 'S', 'H', 'E', 'E', 'T'};
 constexpr int kFieldCount = 10;
 
 const QString kOrderKey = QStringLiteral("poradi");
+// A roll's label across the roll.
+const QString kTurnedKey = QStringLiteral("natoceno");
 
 QString orderName(FillOrder order) {
     return order == FillOrder::Rows ? QStringLiteral("radky") : QStringLiteral("sloupce");
@@ -68,6 +70,13 @@ Sheet readArch(const platform::Profile& p, const Sheet& base) {
     }
     const auto on = parseInteger(p.readString(kArch, QStringLiteral("zapnuto"), QString()));
     s.on = on && *on != 0;
+    if (s.isRoll()) {
+        // A roll keeps only its label's size and how it runs; the grid follows from them.
+        const auto turned = parseInteger(p.readString(kArch, kTurnedKey, QString()));
+        const bool on = s.on;
+        s = rollSheet(s.width, s.height, turned && *turned != 0);
+        s.on = on;
+    }
     return s;
 }
 
@@ -81,6 +90,10 @@ void writeArch(platform::Profile& p, const Sheet& s) {
     // Only a user who once chose an order finds the key.
     if (s.order != FillOrder::Columns || p.hasKey(kArch, kOrderKey)) {
         p.writeString(kArch, kOrderKey, orderName(s.order));
+    }
+    // Likewise only a user who once chose a roll.
+    if (s.isRoll() || p.hasKey(kArch, kTurnedKey)) {
+        p.writeString(kArch, kTurnedKey, s.turned ? QStringLiteral("1") : QStringLiteral("0"));
     }
 }
 
@@ -155,6 +168,15 @@ void writePrinterOffsets(platform::Profile& p, const PrinterOffsets& offsets) {
     }
 }
 
+namespace {
+
+// A roll is a block of its own after the sheet's, which holds its label as a one-label A4 sheet:
+// a reader that knows no rolls skips the block and prints that sheet.
+constexpr char kRollTag[8] = {'D', 'R', 'V', 'R', 'O', 'L', 'L', '1'};
+constexpr int kRollFieldCount = 1; // turned
+
+} // namespace
+
 QByteArray encodeSheetTrailer(const Sheet& s) {
     TrailerBlockWriter out(QByteArrayView(kTag, sizeof kTag));
     out.append({s.on ? 1 : 0, s.paper == SheetPaper::Letter ? 1 : 0, s.left, s.top, s.width,
@@ -163,7 +185,29 @@ QByteArray encodeSheetTrailer(const Sheet& s) {
     if (s.order == FillOrder::Rows) {
         out.append(1);
     }
-    return out.finish();
+    if (!s.isRoll()) {
+        return out.finish();
+    }
+    TrailerBlockWriter roll(QByteArrayView(kRollTag, sizeof kRollTag));
+    roll.append(s.turned ? 1 : 0);
+    return out.finish() + roll.finish();
+}
+
+bool decodeRollTrailer(QByteArrayView rest, Sheet& sheet) {
+    const QString damagedText = QStringLiteral("damaged roll trailer");
+    const auto block = readTrailerBlock(rest, QByteArrayView(kRollTag, sizeof kRollTag),
+                                        kRollFieldCount, damagedText);
+    if (!block) {
+        return false;
+    }
+    const TrailerFields& field = *block;
+    if (field(0) != 0 && field(0) != 1) {
+        throw platform::Error(damagedText);
+    }
+    const bool on = sheet.on;
+    sheet = rollSheet(sheet.width, sheet.height, field(0) == 1);
+    sheet.on = on;
+    return true;
 }
 
 std::optional<Sheet> decodeSheetTrailer(QByteArrayView rest) {

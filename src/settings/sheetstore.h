@@ -66,11 +66,15 @@ PrinterOffsets readPrinterOffsets(const platform::Profile& profile, QStringList*
 void writePrinterOffsets(platform::Profile& profile, const PrinterOffsets& offsets);
 
 // The trailer written after the snapshot record when the sheet is on: a tag, a length and the
-// fields. A sheet that is off writes no trailer, so such a snapshot keeps its exact size.
+// fields; a roll adds a second block. A sheet that is off writes no trailer, so such a snapshot
+// keeps its exact size.
 QByteArray encodeSheetTrailer(const Sheet& sheet);
 // `rest` is everything after the record. Nothing when it does not begin with the trailer's
 // tag; throws platform::Error when it does but the trailer is cut short, claims more bytes than
 // follow, or names a paper or fill order no writer gives.
 std::optional<Sheet> decodeSheetTrailer(QByteArrayView rest);
+// The roll block that follows a roll's sheet block: when `rest` begins with it, makes `sheet`
+// the roll of its label and says true. Throws platform::Error when the block is damaged.
+bool decodeRollTrailer(QByteArrayView rest, Sheet& sheet);
 
 } // namespace settings

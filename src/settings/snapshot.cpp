@@ -52,7 +52,7 @@ void readSnapshotTrailer(const QString& fileName, LayoutSettings& s) {
         while (!rest.isEmpty()) {
             if (const auto sheet = decodeSheetTrailer(rest)) {
                 s.sheet = *sheet;
-            } else if (!decodeSlotOptionsBlock(rest, s)) {
+            } else if (!decodeRollTrailer(rest, s.sheet) && !decodeSlotOptionsBlock(rest, s)) {
                 return;
             }
             // Every decoder has checked that the length's bytes are there.

@@ -1,5 +1,6 @@
 #include "ui/archtab.h"
 
+#include "labelprint/cupsjob.h"
 #include "ui/designlayout.h"
 #include "ui/sheetdrawing.h"
 
@@ -43,6 +44,26 @@ QSpinBox* countField(QWidget* parent, const QString& name, const QString& captio
     f->setRange(min, max);
     f->setGeometry(x, y, 60, 22);
     return f;
+}
+
+// A scale correction in per cent with two decimals: the profile's hundredths of a per cent.
+QDoubleSpinBox* percentField(QWidget* parent, const QString& name, const QString& caption, int x,
+                             int y) {
+    label(parent, name + QStringLiteral("l"), caption, x, y - 15);
+    auto* f = new QDoubleSpinBox(parent);
+    f->setObjectName(name);
+    f->setLocale(QLocale(QLocale::Czech));
+    f->setDecimals(2);
+    f->setSingleStep(0.01);
+    // Wide bounds: a wrong value is refused with a reason, not silently clipped.
+    f->setRange(-99.99, 99.99);
+    f->setSuffix(QStringLiteral(" %"));
+    f->setGeometry(x, y, 62, 22);
+    return f;
+}
+
+int hundredths(const QDoubleSpinBox* f) {
+    return int(std::lround(f->value() * 100));
 }
 
 int tenths(const QDoubleSpinBox* f) {
@@ -90,8 +111,14 @@ ArchTab::ArchTab(CatalogueReader reader, QWidget* parent)
     paperCombo = new QComboBox(this);
     paperCombo->setObjectName(QStringLiteral("papircb"));
     label(this, QStringLiteral("papircbl"), QStringLiteral("papír"), 325, 30);
-    paperCombo->addItems({QStringLiteral("A4"), QStringLiteral("Letter")});
+    paperCombo->addItems({QStringLiteral("A4"), QStringLiteral("Letter"), QStringLiteral("role")});
     paperCombo->setGeometry(325, 45, 75, 22);
+    label(this, QStringLiteral("rolecbl"), QStringLiteral("štítek na roli"), 410, 30);
+    rollTurnCombo = new QComboBox(this);
+    rollTurnCombo->setObjectName(QStringLiteral("rolecb"));
+    rollTurnCombo->addItems(
+        {QStringLiteral("šířkou napříč rolí"), QStringLiteral("otočený o čtvrt otáčky")});
+    rollTurnCombo->setGeometry(410, 45, 170, 22);
     leftSpin = mmField(this, QStringLiteral("archvlevo"), QStringLiteral("levý okraj"), 410, 45);
     topSpin = mmField(this, QStringLiteral("archnahore"), QStringLiteral("horní okraj"), 495, 45);
     columnsSpin = countField(this, QStringLiteral("archsloupce"), QStringLiteral("sloupce"), 580,
@@ -127,6 +154,14 @@ ArchTab::ArchTab(CatalogueReader reader, QWidget* parent)
     printerCombo->setGeometry(410, 250, 160, 22);
     offsetXSpin = mmField(this, QStringLiteral("posunx"), QStringLiteral("vpravo"), 410, 295);
     offsetYSpin = mmField(this, QStringLiteral("posuny"), QStringLiteral("dolů"), 495, 295);
+    dpiSpin = countField(this, QStringLiteral("hlavadpi"), QStringLiteral("rozlišení hlavy"), 580,
+                         250, 0, 99999);
+    dpiSpin->setGeometry(580, 250, 129, 22);
+    dpiSpin->setSuffix(QStringLiteral(" dpi"));
+    scaleXSpin =
+        percentField(this, QStringLiteral("meritkox"), QStringLiteral("měřítko x"), 580, 295);
+    scaleYSpin =
+        percentField(this, QStringLiteral("meritkoy"), QStringLiteral("měřítko y"), 647, 295);
     alignmentButton = button(this, QStringLiteral("zkusebnib"), QStringLiteral("zkušební arch"),
                              325, 330, 141, 25);
 
@@ -170,6 +205,10 @@ ArchTab::ArchTab(CatalogueReader reader, QWidget* parent)
     connect(printerCombo, &QComboBox::currentIndexChanged, this, &ArchTab::showOffset);
     connect(offsetXSpin, &QDoubleSpinBox::valueChanged, this, &ArchTab::storeOffset);
     connect(offsetYSpin, &QDoubleSpinBox::valueChanged, this, &ArchTab::storeOffset);
+    connect(dpiSpin, &QSpinBox::valueChanged, this, &ArchTab::storeProfile);
+    connect(scaleXSpin, &QDoubleSpinBox::valueChanged, this, &ArchTab::storeProfile);
+    connect(scaleYSpin, &QDoubleSpinBox::valueChanged, this, &ArchTab::storeProfile);
+    connect(rollTurnCombo, &QComboBox::currentIndexChanged, this, &ArchTab::refresh);
     connect(alignmentButton, &QPushButton::clicked, this, &ArchTab::alignmentPageRequested);
     connect(clearUsedButton, &QPushButton::clicked, this, &ArchTab::clearUsed);
 
@@ -214,6 +253,12 @@ ArchTab::~ArchTab() {
 }
 
 settings::Sheet ArchTab::sheet() const {
+    if (paperCombo->currentIndex() == 2) {
+        settings::Sheet roll = settings::rollSheet(tenths(widthSpin), tenths(heightSpin),
+                                                   rollTurnCombo->currentIndex() == 1);
+        roll.on = sheetCheck->isChecked();
+        return roll;
+    }
     settings::Sheet s;
     s.on = sheetCheck->isChecked();
     s.paper =
@@ -238,7 +283,8 @@ void ArchTab::setSheet(const settings::Sheet& s) {
     }
     filling_ = true;
     sheetCheck->setChecked(s.on);
-    paperCombo->setCurrentIndex(s.paper == settings::SheetPaper::Letter ? 1 : 0);
+    paperCombo->setCurrentIndex(s.isRoll() ? 2 : s.paper == settings::SheetPaper::Letter ? 1 : 0);
+    rollTurnCombo->setCurrentIndex(s.turned ? 1 : 0);
     leftSpin->setValue(s.left / 10.0);
     topSpin->setValue(s.top / 10.0);
     widthSpin->setValue(s.width / 10.0);
@@ -309,7 +355,24 @@ void ArchTab::setOffsets(const settings::PrinterOffsets& offsets, const QStringL
     showOffset();
 }
 
+void ArchTab::setProfiles(const settings::PrinterProfiles& profiles) {
+    profiles_ = profiles;
+    showOffset();
+}
+
+std::optional<QString> ArchTab::profileProblem() const {
+    for (const auto& [name, profile] : profiles_) {
+        if (auto p = settings::profileProblem(profile)) {
+            return QStringLiteral("%1: %2").arg(name, *p);
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> ArchTab::problem() const {
+    if (auto p = profileProblem()) {
+        return p;
+    }
     const settings::Sheet s = sheet();
     if (!s.on) {
         return std::nullopt;
@@ -369,10 +432,24 @@ void ArchTab::highlightCatalogue() {
     }
 }
 
+void ArchTab::showPaperKind() {
+    const bool roll = paperCombo->currentIndex() == 2;
+    for (QWidget* f : std::initializer_list<QWidget*>{leftSpin, topSpin, columnsSpin, rowsSpin,
+                                                      pitchXSpin, pitchYSpin, orderCombo}) {
+        f->setVisible(!roll);
+        if (auto* caption = findChild<QLabel*>(f->objectName() + QStringLiteral("l"))) {
+            caption->setVisible(!roll);
+        }
+    }
+    rollTurnCombo->setVisible(roll);
+    findChild<QLabel*>(QStringLiteral("rolecbl"))->setVisible(roll);
+}
+
 void ArchTab::refresh() {
     if (filling_) {
         return;
     }
+    showPaperKind();
     const settings::Sheet s = sheet();
     const auto why = problem();
     problemLabel->setText(why.value_or(QString()));
@@ -383,13 +460,34 @@ void ArchTab::refresh() {
 void ArchTab::showOffset() {
     const auto it = offsets_.find(printerCombo->currentText());
     const settings::PrinterOffset o = it == offsets_.end() ? settings::PrinterOffset{} : it->second;
+    const QString printer = printerCombo->currentText();
+    const auto at = profiles_.find(printer);
+    const settings::PrinterProfile p =
+        at == profiles_.end() ? settings::PrinterProfile{} : at->second;
+    // What the queue says stands in for a resolution that was never set.
+    const int queue = printer.isEmpty() ? 0 : labelprint::queueResolution(printer);
     filling_ = true;
     offsetXSpin->setValue(o.x / 10.0);
     offsetYSpin->setValue(o.y / 10.0);
+    dpiSpin->setSpecialValueText(queue > 0 ? QStringLiteral("fronta: %1 dpi").arg(queue)
+                                           : QStringLiteral("podle fronty"));
+    dpiSpin->setValue(p.dpi);
+    scaleXSpin->setValue(p.scaleX / 100.0);
+    scaleYSpin->setValue(p.scaleY / 100.0);
     filling_ = false;
-    const bool printer = printerCombo->count() > 0;
-    offsetXSpin->setEnabled(printer);
-    offsetYSpin->setEnabled(printer);
+    for (QWidget* f : std::initializer_list<QWidget*>{offsetXSpin, offsetYSpin, dpiSpin, scaleXSpin,
+                                                      scaleYSpin}) {
+        f->setEnabled(!printer.isEmpty());
+    }
+}
+
+void ArchTab::storeProfile() {
+    if (filling_ || printerCombo->currentText().isEmpty()) {
+        return;
+    }
+    profiles_[printerCombo->currentText()] = {dpiSpin->value(), hundredths(scaleXSpin),
+                                              hundredths(scaleYSpin)};
+    refresh();
 }
 
 void ArchTab::storeOffset() {

@@ -1,9 +1,12 @@
 // The sheet tab "arch": the switch for the exact sheet description, the catalogue search, the
 // sheet's fields with a drawing to scale, the fill order, the start position and the used
-// positions of a partly used sheet, the printers' offsets and the alignment page button. It
-// holds its values; the main window reads them at the print command and at shutdown.
+// positions of a partly used sheet, the printers' offsets and profiles (head resolution, scale
+// correction) and the alignment page button. A roll is a kind of paper here, with the label's
+// size and how it runs on the roll. It holds its values; the main window reads them at the print
+// command and at shutdown.
 #pragma once
 
+#include "settings/printerprofile.h"
 #include "settings/sheetcatalogue.h"
 #include "settings/sheetstore.h"
 
@@ -53,7 +56,14 @@ class ArchTab : public QWidget {
     void setOffsets(const settings::PrinterOffsets& offsets, const QStringList& printers,
                     const QString& defaultPrinter = QString());
 
-    // What is wrong with the sheet (when it is on) or the start position; shown in the tab.
+    // The printers' profiles set on the tab, by printer name; a printer never set has none.
+    settings::PrinterProfiles profiles() const { return profiles_; }
+    void setProfiles(const settings::PrinterProfiles& profiles);
+    // What is wrong with a printer's profile as typed, or nothing; a print is refused for it.
+    std::optional<QString> profileProblem() const;
+
+    // What is wrong with a printer's profile, the sheet (when it is on) or the start position;
+    // shown in the tab.
     std::optional<QString> problem() const;
     // Applies a catalogue entry: its fields, and the switch on. Called for a click or Enter on
     // an entry of the list.
@@ -75,6 +85,10 @@ class ArchTab : public QWidget {
     QComboBox* printerCombo;
     QDoubleSpinBox* offsetXSpin;
     QDoubleSpinBox* offsetYSpin;
+    QSpinBox* dpiSpin;          // the head's resolution; 0: the queue's
+    QDoubleSpinBox* scaleXSpin; // %, two decimals
+    QDoubleSpinBox* scaleYSpin;
+    QComboBox* rollTurnCombo; // a roll's label: width across, or turned a quarter
     QPushButton* alignmentButton;
     QPushButton* clearUsedButton;
     QLabel* problemLabel;
@@ -100,6 +114,9 @@ class ArchTab : public QWidget {
     void highlightCatalogue();
     void showOffset();
     void storeOffset();
+    void storeProfile();
+    // The sheet's grid fields for sheets, the turn for a roll.
+    void showPaperKind();
 
     CatalogueReader readCatalogue_;
     bool catalogueRead_ = false;
@@ -109,6 +126,7 @@ class ArchTab : public QWidget {
     std::vector<settings::CatalogueEntry> catalogue_;
     std::vector<settings::CatalogueEntry> shown_;
     settings::PrinterOffsets offsets_;
+    settings::PrinterProfiles profiles_;
     std::set<std::pair<int, int>> usedCells_; // (row, column)
     bool filling_ = false;
 };

@@ -49,6 +49,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
@@ -106,6 +107,13 @@ QString faultText(const labelprint::RequestFault& f) {
         return settings::startProblem(f.start(), f.perPage()).value_or(f.text());
     case labelprint::RequestFault::Kind::PrinterOffset:
         return f.offset().text(settings::Wording::Czech);
+    case labelprint::RequestFault::Kind::RollNotTaken:
+        return QStringLiteral("Tiskárna %1 nemá médium %2 × %3 mm a nepřijímá vlastní velikost "
+                              "papíru. Nic nebylo odesláno.")
+            .arg(f.name(), QLocale(QLocale::Czech).toString(f.sheet().width / 10.0),
+                 QLocale(QLocale::Czech).toString(f.sheet().height / 10.0));
+    case labelprint::RequestFault::Kind::PrinterProfile:
+        break; // the window reads its profiles itself
     case labelprint::RequestFault::Kind::NoSettingsFolder:
     case labelprint::RequestFault::Kind::NotAFolder:
         break; // the window reads only its own program directory
@@ -238,6 +246,7 @@ void TForm1::startup() {
         archts->setOffsets(settings::readPrinterOffsets(ini, &refused),
                            QPrinterInfo::availablePrinterNames(),
                            QPrinterInfo::defaultPrinterName());
+        archts->setProfiles(settings::readPrinterProfiles(ini, &refused));
         if (!refused.isEmpty()) {
             platform::reportError(platform::Error(refused.join(QLatin1Char('\n'))));
         }
@@ -380,6 +389,10 @@ void TForm1::shutdown() {
     }
     settings::writeSlotOptions(ini, layout);
     settings::writePrinterOffsets(ini, archts->offsets());
+    // A profile typed out of range is not kept: the file would refuse it at the next start.
+    settings::PrinterProfiles profiles = archts->profiles();
+    std::erase_if(profiles, [](const auto& p) { return settings::profileProblem(p.second); });
+    settings::writePrinterProfiles(ini, profiles);
     settings::writeLabelCheck(ini, layout.checkLabels);
     ini.save();
     settings::writeFontFile(dir + QString::fromLatin1(settings::kFontFileName),
@@ -475,7 +488,12 @@ int TForm1::chosenPrinterDpi() const {
     if (info.isNull()) {
         return 0;
     }
-    return QPrinter(info, QPrinter::HighResolution).resolution();
+    // The head's dots when the tab's profile or roll says them, as the print will draw.
+    labelprint::PrintSettings print;
+    print.profiles = archts->profiles();
+    print.paper = labelprint::WantedPaper::of(archts->sheet());
+    const int head = print.headDpi(info.printerName());
+    return head > 0 ? head : QPrinter(info, QPrinter::HighResolution).resolution();
 }
 
 void TForm1::showFirstRow() {
@@ -787,10 +805,15 @@ void TForm1::printWithRequest(const std::function<void()>& command) {
 }
 
 void TForm1::takeIntoRequest() {
+    if (const auto problem = archts->profileProblem()) {
+        throw platform::Error(*problem);
+    }
     try {
-        tiskf_->takeRequest(labelprint::requestFromControls(
+        labelprint::PrintRequest request = labelprint::requestFromControls(
             layoutSettings(), archts->startPosition(), archts->usedPositions(), archts->offsets(),
-            tiskf_->request().target));
+            tiskf_->request().target);
+        request.profiles = archts->profiles();
+        tiskf_->takeRequest(request);
     } catch (const labelprint::RequestFault& f) {
         throw platform::Error(faultText(f));
     }

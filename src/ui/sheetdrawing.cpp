@@ -17,12 +17,12 @@ void SheetDrawing::show(const settings::Sheet& sheet, int skipped,
 
 double SheetDrawing::scale() const {
     // One scale for both directions, the paper centred in the widget.
-    const settings::PaperSize paper = settings::paperSize(sheet_.paper);
+    const settings::PaperSize paper = settings::pageOf(sheet_);
     return std::min((width() - 2.0) / paper.width, (height() - 2.0) / paper.length);
 }
 
 QPointF SheetDrawing::at(double x, double y) const {
-    const settings::PaperSize paper = settings::paperSize(sheet_.paper);
+    const settings::PaperSize paper = settings::pageOf(sheet_);
     const double k = scale();
     const QPointF origin((width() - paper.width * k) / 2, (height() - paper.length * k) / 2);
     return origin + QPointF(x * k, y * k);
@@ -58,7 +58,7 @@ void SheetDrawing::mousePressEvent(QMouseEvent* event) {
 void SheetDrawing::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);
-    const settings::PaperSize paper = settings::paperSize(sheet_.paper);
+    const settings::PaperSize paper = settings::pageOf(sheet_);
     p.setPen(palette().color(QPalette::WindowText));
     p.setBrush(Qt::white);
     p.drawRect(QRectF(at(0, 0), at(paper.width, paper.length)));
