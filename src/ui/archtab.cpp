@@ -357,6 +357,14 @@ void ArchTab::setOffsets(const settings::PrinterOffsets& offsets, const QStringL
 
 void ArchTab::setProfiles(const settings::PrinterProfiles& profiles) {
     profiles_ = profiles;
+    // A printer not installed now keeps its profile, as it keeps its offset.
+    filling_ = true;
+    for (const auto& [name, profile] : profiles_) {
+        if (printerCombo->findText(name) < 0) {
+            printerCombo->addItem(name);
+        }
+    }
+    filling_ = false;
     showOffset();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/form1.h"
 
 #include "labelprint/printrequest.h"
+#include "labelprint/windows/requestwording.h"
 #include "labelprint/windows/tiskunit.h"
 #include "platform/czechcount.h"
 #include "platform/errorhandler.h"
@@ -93,36 +94,6 @@ std::optional<QString> chooseFile(prompts::FileRequest::Kind kind,
         return std::nullopt;
     }
     return chosen;
-}
-
-// A fault of a print request in the window's words.
-QString faultText(const labelprint::RequestFault& f) {
-    switch (f.kind()) {
-    case labelprint::RequestFault::Kind::FontFile:
-        return platform::fileErrorText(f.fileError());
-    case labelprint::RequestFault::Kind::SheetUnprintable:
-    case labelprint::RequestFault::Kind::NoFreePosition:
-        return f.reason();
-    case labelprint::RequestFault::Kind::StartPastSheet:
-        return settings::startProblem(f.start(), f.perPage()).value_or(f.text());
-    case labelprint::RequestFault::Kind::PrinterOffset:
-        return f.offset().text(settings::Wording::Czech);
-    case labelprint::RequestFault::Kind::RollNotTaken:
-        return QStringLiteral("Tiskárna %1 nemá médium %2 × %3 mm a nepřijímá vlastní velikost "
-                              "papíru. Nic nebylo odesláno.")
-            .arg(f.name(), QLocale(QLocale::Czech).toString(f.sheet().width / 10.0),
-                 QLocale(QLocale::Czech).toString(f.sheet().height / 10.0));
-    case labelprint::RequestFault::Kind::PrinterProfile:
-        break; // the window reads its profiles itself
-    case labelprint::RequestFault::Kind::NoSettingsFolder:
-    case labelprint::RequestFault::Kind::NotAFolder:
-        break; // the window reads only its own program directory
-    case labelprint::RequestFault::Kind::UnknownSheet:
-    case labelprint::RequestFault::Kind::NeedsSheet:
-    case labelprint::RequestFault::Kind::UsedPastSheet:
-        break; // overrides are the batch tool's
-    }
-    return f.text();
 }
 
 } // namespace
@@ -370,7 +341,7 @@ void TForm1::readFontFile() {
     try {
         labelprint::readSlotFonts(platform::programDirectory(), layout);
     } catch (const labelprint::RequestFault& f) {
-        throw platform::Error(faultText(f));
+        throw platform::Error(labelprint::windowWording(f));
     }
     for (int i = 0; i < settings::SlotCount; ++i) {
         fontdialog[size_t(i)]->setFont(layout.lines[size_t(i)].font);
@@ -815,6 +786,6 @@ void TForm1::takeIntoRequest() {
         request.profiles = archts->profiles();
         tiskf_->takeRequest(request);
     } catch (const labelprint::RequestFault& f) {
-        throw platform::Error(faultText(f));
+        throw platform::Error(labelprint::windowWording(f));
     }
 }

@@ -1,5 +1,7 @@
 #include "labelprint/windows/tiskunit.h"
 
+#include "labelprint/windows/requestwording.h"
+
 #include "labelprint/papertable.h"
 #include "labelprint/preparedpages.h"
 #include "labelprint/previewdocument.h"
@@ -154,7 +156,11 @@ void Ttiskf::previewFile(const QString& path) {
 
 std::unique_ptr<PreviewDocument> Ttiskf::documentOnPrintPaper() const {
     // The paper the print will take too.
-    return PrintJob::newDocument(shownRequest(), selectedPrinter(shownRequest().target));
+    try {
+        return PrintJob::newDocument(shownRequest(), selectedPrinter(shownRequest().target));
+    } catch (const RequestFault& f) {
+        throw platform::Error(windowWording(f));
+    }
 }
 
 void Ttiskf::openWindow(std::unique_ptr<PreviewDocument> document) {
@@ -301,7 +307,11 @@ void Ttiskf::print() {
             connect(progress.get(), &ProgressWindow::cancelRequested, progress.get(),
                     [&job] { job.stopEarly(); });
             progress->show();
-            return job.print();
+            try {
+                return job.print();
+            } catch (const RequestFault& f) {
+                throw platform::Error(windowWording(f));
+            }
         });
         progress.reset();
         announce(sent);
