@@ -449,6 +449,9 @@ void ArchTab::showPaperKind() {
             caption->setVisible(!roll);
         }
     }
+    // A roll has no positions to mark used.
+    clearUsedButton->setVisible(!roll);
+    findChild<QLabel*>(QStringLiteral("pouzitel"))->setVisible(!roll);
     rollTurnCombo->setVisible(roll);
     findChild<QLabel*>(QStringLiteral("rolecbl"))->setVisible(roll);
 }

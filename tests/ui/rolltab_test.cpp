@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ TEST_F(RollTabTest, ARollHasItsOwnFieldsAndGoesToThePrintAsOneLabelPerPage) {
     EXPECT_FALSE(t->pitchXSpin->isVisibleTo(t));
     EXPECT_TRUE(t->rollTurnCombo->isVisibleTo(t));
     EXPECT_TRUE(t->widthSpin->isVisibleTo(t));
+    EXPECT_FALSE(t->clearUsedButton->isVisibleTo(t)); // no positions to mark on a roll
     t->rollTurnCombo->setCurrentIndex(1);
     t->heightSpin->setValue(31);
     EXPECT_EQ(t->sheet(), settings::rollSheet(620, 310, true));
@@ -50,6 +52,7 @@ TEST_F(RollTabTest, ARollHasItsOwnFieldsAndGoesToThePrintAsOneLabelPerPage) {
     // Back to A4, the sheet's fields are there again with what they held.
     t->paperCombo->setCurrentIndex(0);
     EXPECT_TRUE(t->columnsSpin->isVisibleTo(t));
+    EXPECT_TRUE(t->clearUsedButton->isVisibleTo(t));
     EXPECT_FALSE(t->rollTurnCombo->isVisibleTo(t));
 }
 
