@@ -466,6 +466,14 @@ labelprint::PrintRequest readRequest(const Options& o, const QString& dir) {
         }
         labelprint::applyOverrides(request,
                                    {o.sheet, o.order, o.used, o.skip, o.fits, o.barcodes, o.roll});
+        // A roll's page is its label, turned or not as the roll is set up; A4 landscape would
+        // be silently ignored.
+        const settings::Sheet& sheet = request.layout.sheet;
+        if (o.landscape && sheet.on && sheet.isRoll()) {
+            throw BatchError(QStringLiteral("--landscape does not apply to a roll: its page is the "
+                                            "label, turned as [arch] natoceno= says"),
+                             UsageFailure);
+        }
         return request;
     } catch (const labelprint::RequestFault& f) {
         throw describe(f, o.usedText);

@@ -20,20 +20,26 @@ using namespace designlayout;
 
 namespace {
 
-// Millimetres with one decimal: the sheet's tenths, shown as the packaging gives them.
-QDoubleSpinBox* mmField(QWidget* parent, const QString& name, const QString& caption, int x,
-                        int y) {
+// A number with `decimals` places and a unit, in the Czech way (decimal comma), from -`bound` to
+// `bound`. Wide bounds: a wrong value is refused with a reason, not silently clipped.
+QDoubleSpinBox* decimalField(QWidget* parent, const QString& name, const QString& caption, int x,
+                             int y, int decimals, double bound, const QString& unit, int width) {
     label(parent, name + QStringLiteral("l"), caption, x, y - 15);
     auto* f = new QDoubleSpinBox(parent);
     f->setObjectName(name);
     f->setLocale(QLocale(QLocale::Czech));
-    f->setDecimals(1);
-    f->setSingleStep(0.1);
-    // Wide bounds: a wrong value is refused with a reason, not silently clipped.
-    f->setRange(-999.9, 999.9);
-    f->setSuffix(QStringLiteral(" mm"));
-    f->setGeometry(x, y, 75, 22);
+    f->setDecimals(decimals);
+    f->setSingleStep(std::pow(10.0, -decimals));
+    f->setRange(-bound, bound);
+    f->setSuffix(QLatin1Char(' ') + unit);
+    f->setGeometry(x, y, width, 22);
     return f;
+}
+
+// Millimetres with one decimal: the sheet's tenths, shown as the packaging gives them.
+QDoubleSpinBox* mmField(QWidget* parent, const QString& name, const QString& caption, int x,
+                        int y) {
+    return decimalField(parent, name, caption, x, y, 1, 999.9, QStringLiteral("mm"), 75);
 }
 
 QSpinBox* countField(QWidget* parent, const QString& name, const QString& caption, int x, int y,
@@ -49,17 +55,7 @@ QSpinBox* countField(QWidget* parent, const QString& name, const QString& captio
 // A scale correction in per cent with two decimals: the profile's hundredths of a per cent.
 QDoubleSpinBox* percentField(QWidget* parent, const QString& name, const QString& caption, int x,
                              int y) {
-    label(parent, name + QStringLiteral("l"), caption, x, y - 15);
-    auto* f = new QDoubleSpinBox(parent);
-    f->setObjectName(name);
-    f->setLocale(QLocale(QLocale::Czech));
-    f->setDecimals(2);
-    f->setSingleStep(0.01);
-    // Wide bounds: a wrong value is refused with a reason, not silently clipped.
-    f->setRange(-99.99, 99.99);
-    f->setSuffix(QStringLiteral(" %"));
-    f->setGeometry(x, y, 62, 22);
-    return f;
+    return decimalField(parent, name, caption, x, y, 2, 99.99, QStringLiteral("%"), 62);
 }
 
 int hundredths(const QDoubleSpinBox* f) {

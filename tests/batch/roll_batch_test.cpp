@@ -83,6 +83,7 @@ TEST_F(RollBatch, AWrongRollResolutionOrProfileIsOneLineAndWritesNothing) {
         {{"--roll", "62x29", "--sheet", "3651"}, 2, "--roll and --sheet exclude each other"},
         {{"--dpi", "203"}, 2, "--dpi needs --printer"},
         {{"--roll", "62x29", "--roll", "62x29"}, 2, "--roll is given twice"},
+        {{"--roll", "62x29", "--landscape"}, 2, "--landscape does not apply to a roll"},
     };
     for (const auto& c : cases) {
         const Outcome o = runBatch(
