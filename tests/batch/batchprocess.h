@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace batchtest {
@@ -33,5 +35,13 @@ int pdfPages(const QString& pdf);
 
 // Every entry of `dir`, hidden ones included, sorted.
 QStringList entries(const QString& dir);
+
+// A test with a folder of its own, where the tool runs and the test's files are written.
+class FolderTest : public ::testing::Test {
+  protected:
+    QString path(const QString& name) const { return dir.path() + "/" + name; }
+    void write(const QString& name, const QByteArray& bytes) const;
+    QTemporaryDir dir;
+};
 
 } // namespace batchtest

@@ -11,14 +11,8 @@ using namespace batchtest;
 
 namespace {
 
-class RollBatch : public ::testing::Test {
+class RollBatch : public FolderTest {
   protected:
-    QString path(const QString& name) const { return dir.path() + "/" + name; }
-    void write(const QString& name, const QByteArray& bytes) const {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
     // "176 x 82 pts" for every page.
     QStringList pageSizes(const QString& pdf) const {
         QProcess p;
@@ -33,7 +27,6 @@ class RollBatch : public ::testing::Test {
         }
         return sizes;
     }
-    QTemporaryDir dir;
 };
 
 TEST_F(RollBatch, EachLabelIsAPageOfTheLabelsSize) {

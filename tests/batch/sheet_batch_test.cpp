@@ -21,16 +21,7 @@ using namespace batchtest;
 
 namespace {
 
-class SheetBatch : public ::testing::Test {
-  protected:
-    QString path(const QString& name) const { return dir.path() + "/" + name; }
-    void write(const QString& name, const QByteArray& bytes) const {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-    QTemporaryDir dir;
-};
+class SheetBatch : public FolderTest {};
 
 // The word's box in 0.1 mm from the page's left edge.
 double leftOf(const std::vector<Word>& words, const QString& text) {
